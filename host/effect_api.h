@@ -1,8 +1,8 @@
-// Our own declarations of the After Effects effect interface (Part 1.3): the
-// records, callback tables, constants and flags the effect and its hosts use,
-// written from the layout facts in host-abi.md (measured against the host's
-// published SDK, API 13.28, for Win64). Names are the host's, so code reads
-// like any effect; nothing here is copied from the SDK headers.
+// Our own declarations of the After Effects effect interface: the records,
+// callback tables, constants and flags the effect and its hosts use, written
+// from layout facts measured against the host's published interface (API
+// 13.28, Win64). Names are the host's, so the code reads like any effect's;
+// nothing here comes from the host's own headers.
 //
 // Rules that keep the layout identical on Win64 and on Linux x86-64:
 // - fixed-width types only (A_long is int32_t, never `long`, which is 8 bytes
@@ -19,7 +19,7 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
-// Scalar types (host-abi.md §0)
+// Scalar types
 
 typedef int32_t A_long;
 typedef uint32_t A_u_long;
@@ -171,7 +171,7 @@ struct PF_LayerDef {
 typedef PF_LayerDef PF_EffectWorld;
 
 // ---------------------------------------------------------------------------
-// Parameter definitions (§3)
+// Parameter definitions
 
 inline constexpr int PF_MAX_EFFECT_NAME_LEN = 31;
 inline constexpr int PF_MAX_EFFECT_MSG_LEN = 255;
@@ -319,7 +319,7 @@ struct PF_ParamDef {
 typedef PF_ParamDef** PF_ParamList;
 
 // ---------------------------------------------------------------------------
-// PF_InData and its embedded callback table (§1). The table is frozen by the
+// PF_InData and its embedded callback table. The table is frozen by the
 // host: 9 functions, then 3 + 10 reserved slots.
 
 struct PF_InteractCallbacks {
@@ -387,7 +387,7 @@ struct PF_InData {
 };
 
 // ---------------------------------------------------------------------------
-// PF_OutData (§2)
+// PF_OutData
 
 struct PF_OutData {
   A_u_long my_version;  // PF_VERSION(...)
@@ -409,7 +409,7 @@ struct PF_OutData {
 };
 
 // ---------------------------------------------------------------------------
-// Smart-render records (§5)
+// Smart-render records
 
 struct PF_RenderRequest {
   PF_LRect rect;
@@ -486,7 +486,7 @@ struct PF_SmartRenderExtra {
 };
 
 // ---------------------------------------------------------------------------
-// Suites (§6–8). Plain C function pointers; SPAPI is empty on Windows.
+// Suites. Plain C function pointers; SPAPI is empty on Windows.
 
 #define kSPBasicSuite "SP Basic Suite"
 inline constexpr int32_t kSPBasicSuiteVersion = 4;
@@ -546,7 +546,7 @@ struct PF_PixelFormatSuite2 {
 };
 
 // ---------------------------------------------------------------------------
-// Entry points (§9)
+// Entry points
 
 // EffectMain's type.
 typedef PF_Err (*PF_FilterProc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
@@ -565,7 +565,7 @@ typedef A_Err (*PluginDataEntryFunctionPtr)(PF_PluginDataPtr inPtr,
                                             const char* inHostName, const char* inHostVersion);
 
 // ---------------------------------------------------------------------------
-// Constants (§10)
+// Constants
 
 // PF_Cmd: the order must not change.
 inline constexpr PF_Cmd PF_Cmd_ABOUT = 0;
@@ -833,7 +833,7 @@ static_assert(PF_ApplId_PremierePro == MakeFourCharCode('P', 'r', 'M', 'r'));
 static_assert(PF_PluginKind_Effect == MakeFourCharCode('e', 'F', 'K', 'T'));
 
 // ---------------------------------------------------------------------------
-// Layout checks: host-abi.md's measured Win64 figures. The same hold on Linux
+// Layout checks: the measured Win64 figures. The same hold on Linux
 // x86-64 because every member has a fixed-width type.
 
 static_assert(sizeof(void*) == 8, "the host interface is declared for 64-bit targets only");

@@ -1,4 +1,4 @@
-// The effect's parameter indices (Part 1.2), in the order the host shows them
+// The effect's parameter indices, in the order the host shows them
 // and passes them to the renderer. Index 0 is the input layer, which the host
 // supplies itself; the effect declares 1 to 13.
 #pragma once
