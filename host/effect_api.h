@@ -146,7 +146,7 @@ struct PF_SoundWorld {
 };
 
 // ---------------------------------------------------------------------------
-// The world (PF_LayerDef = PF_EffectWorld, §4). Step rows by rowbytes: it may
+// The world (PF_LayerDef = PF_EffectWorld). Step rows by rowbytes: it may
 // include padding past width × pixel size.
 
 struct PF_LayerDef {
