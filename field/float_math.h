@@ -1,19 +1,22 @@
-// The one door to the maths library for the map generator. Every sine, cosine,
-// atan2, fmod, power, square root and maximum of the sampler goes through here,
-// so that every form of the sampler shares the very same functions.
+// The one door to single-precision maths for the map generator. Sine, cosine,
+// atan2, power and remainder are our own (lane_math.h), with one fixed
+// sequence of operations, so that the scalar sampler, its SIMD instances and
+// the Linux and Windows builds all compute the same bits; no C library
+// promises that of sinf, cosf, atan2f or powf.
 #pragma once
-
-#include <cmath>
 
 namespace vortelle {
 
-inline float SinF(float v) { return std::sin(v); }
-inline float CosF(float v) { return std::cos(v); }
-inline float Atan2F(float y, float x) { return std::atan2(y, x); }
-inline float FmodF(float x, float y) { return std::fmod(x, y); }
-inline float PowF(float base, float exponent) { return std::pow(base, exponent); }
-inline float SqrtF(float v) { return std::sqrt(v); }
+float SinF(float v);
+float CosF(float v);
+float Atan2F(float y, float x);
+// Exact, as fmodf.
+float FmodF(float x, float y);
+// base >= 0; a negative base gives NaN.
+float PowF(float base, float exponent);
+// Exact (IEEE square root).
+float SqrtF(float v);
 // The larger of the two; a NaN argument yields the other one.
-inline float MaxF(float a, float b) { return std::fmax(a, b); }
+float MaxF(float a, float b);
 
 }  // namespace vortelle

@@ -8,6 +8,10 @@ namespace vortelle {
 // 32 gradients, each with one zero component and the other three ±1.
 extern const float SimplexGradients[32][4];
 
+// Entry `index` of SimplexGradients along one axis (0 = x .. 3 = w), worked
+// out from the index as the noise does instead of reading the table.
+float SimplexGradientComponent(int32_t index, int axis);
+
 // Truncation toward zero, minus one unless v > 0 (so 0 gives −1). Values that
 // no 32-bit integer holds, NaN included, truncate to INT32_MIN.
 int32_t SimplexFloor(float v);

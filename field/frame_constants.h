@@ -1,0 +1,36 @@
+// What the field sampler needs of a frame's FieldParams, worked out once per
+// frame with the very operations the one-pixel sampler uses, so that a row of
+// pixels can reuse them without changing a bit.
+#pragma once
+
+#include <cstdint>
+
+#include "field/field_params.h"
+
+namespace vortelle {
+
+struct FrameConstants {
+  FlowType flowType;
+  int32_t randomSeed;
+  float offsetX, offsetY;
+  float zoom;                           // scale × 0.2
+  float flowAngle;                      // radians
+  float flowSin, flowCos;               // of the flow angle
+  float phaseSin, phaseCos;             // of the animation phase
+  float flowScale;
+  float flowFrequency;                  // flowScale × 0.3
+  float flowStrength;
+  float flowAmplitude;                  // flowStrength × 0.3
+  float baseNoiseScale, sharpnessMapScale;
+  float seedShift;                      // the seed as a float
+  float densityFloor;                   // max(0, e)
+  float densitySpan;                    // 1 − |e|
+  int32_t curve;                        // +1: s^c; −1: 1 − (1 − s)^c; 0: none
+  float curveExponent;
+  float stepLow, stepHigh, stepWidth;   // the hardening smooth step
+  float contrastGain;
+};
+
+FrameConstants MakeFrameConstants(const FieldParams& params);
+
+}  // namespace vortelle
