@@ -1,0 +1,54 @@
+#include "cli/frame_pattern.h"
+
+#include <cctype>
+
+#include "effect_host/host_error.h"
+
+namespace vortelle {
+
+FramePattern ParseFramePattern(const std::string& pattern) {
+  FramePattern parsed;
+  std::string* current = &parsed.prefix;
+  bool found = false;
+  auto placeholder = [&](int digits) {
+    if (found) throw HostError("output pattern \"" + pattern + "\" has more than one frame number");
+    found = true;
+    parsed.digits = digits;
+    current = &parsed.suffix;
+  };
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '#') {
+      size_t end = i;
+      while (end < pattern.size() && pattern[end] == '#') ++end;
+      placeholder(static_cast<int>(end - i));
+      i = end;
+    } else if (pattern[i] == '%') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+        *current += '%';
+        i += 2;
+        continue;
+      }
+      size_t end = i + 1;
+      while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end]))) ++end;
+      const std::string width = pattern.substr(i + 1, end - i - 1);
+      if (end >= pattern.size() || pattern[end] != 'd' || (!width.empty() && width[0] != '0') || width.size() > 3)
+        throw HostError("output pattern \"" + pattern + "\": only %d and %0Nd (and %%) are understood");
+      placeholder(width.empty() ? 0 : std::stoi(width));
+      i = end + 1;
+    } else {
+      *current += pattern[i++];
+    }
+  }
+  if (!found)
+    throw HostError("output pattern \"" + pattern + "\" has no frame number: write #### or %04d where it goes");
+  return parsed;
+}
+
+std::string FramePath(const FramePattern& pattern, int frame) {
+  std::string number = std::to_string(frame);
+  if (static_cast<int>(number.size()) < pattern.digits)
+    number.insert(0, static_cast<size_t>(pattern.digits) - number.size(), '0');
+  return pattern.prefix + number + pattern.suffix;
+}
+
+}  // namespace vortelle

@@ -1,0 +1,22 @@
+// Numbered output paths for a sequence of frames, written the way oiiotool and
+// Blender write them: a run of '#' is the frame number padded to that many
+// digits ("frame_####.png" → "frame_0007.png"), and so is printf's "%04d"
+// ("%d" unpadded). "%%" is a literal percent sign.
+#pragma once
+
+#include <string>
+
+namespace vortelle {
+
+struct FramePattern {
+  std::string prefix;  // text before the number
+  std::string suffix;  // text after it
+  int digits = 0;      // zero-padded width; numbers wider than this are kept whole
+};
+
+// Throws HostError when the pattern has no frame number or more than one.
+FramePattern ParseFramePattern(const std::string& pattern);
+
+std::string FramePath(const FramePattern& pattern, int frame);
+
+}  // namespace vortelle

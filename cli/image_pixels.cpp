@@ -1,0 +1,40 @@
+#include "cli/image_pixels.h"
+
+#include <cstring>
+
+namespace vortelle {
+
+bool IsOpaqueGray(const PixelFrame& frame) {
+  for (int32_t y = 0; y < frame.height; ++y) {
+    for (int32_t x = 0; x < frame.width; ++x) {
+      const uint8_t* pixel = PixelAt(frame, x, y);
+      if (frame.depth == 8) {
+        if (pixel[0] != 255 || pixel[1] != pixel[2] || pixel[2] != pixel[3]) return false;
+      } else if (frame.depth == 16) {
+        uint16_t c[4];
+        std::memcpy(c, pixel, sizeof c);
+        if (c[0] != 32768 || c[1] != c[2] || c[2] != c[3]) return false;
+      } else {
+        float c[4];
+        std::memcpy(c, pixel, sizeof c);
+        if (c[0] != 1.0f || c[1] != c[2] || c[2] != c[3]) return false;
+      }
+    }
+  }
+  return true;
+}
+
+float ChannelAsFloat(const PixelFrame& frame, int32_t x, int32_t y, int channel) {
+  const uint8_t* pixel = PixelAt(frame, x, y);
+  if (frame.depth == 8) return pixel[channel] / 255.0f;
+  if (frame.depth == 16) {
+    uint16_t value;
+    std::memcpy(&value, pixel + 2 * channel, sizeof value);
+    return value / 32768.0f;
+  }
+  float value;
+  std::memcpy(&value, pixel + 4 * channel, sizeof value);
+  return value;
+}
+
+}  // namespace vortelle

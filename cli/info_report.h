@@ -1,0 +1,16 @@
+// `vortelle info`: who the plug-in is and the parameters it declares.
+#pragma once
+
+#include <string>
+
+#include "effect_host/effect_host.h"
+
+namespace vortelle {
+
+std::string InfoReport(const LoadedEffect& effect);
+
+// "0x06000440 (USE_OUTPUT_EXTENT, PIX_INDEPENDENT, ...)".
+std::string DescribeOutFlags(uint32_t flags);
+std::string DescribeOutFlags2(uint32_t flags);
+
+}  // namespace vortelle

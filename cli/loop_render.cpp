@@ -1,0 +1,67 @@
+#include "cli/loop_render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "cli/image_output.h"
+#include "cli/progress.h"
+#include "effect_host/host_error.h"
+#include "effect_host/threads.h"
+
+namespace vortelle {
+
+double LoopPhase(double startPhase, int frame, int frames) {
+  return startPhase + 360.0 * frame / frames;
+}
+
+int AnimationPhaseIndex(const LoadedEffect& effect) {
+  for (const ParamDecl& decl : effect.decls)
+    if (decl.name == "Animation Phase" && decl.kind == ParamKind::kAngle) return decl.index;
+  throw HostError("the plug-in declares no \"Animation Phase\" angle to loop over");
+}
+
+void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const LoopRequest& request) {
+  const int phaseIndex = AnimationPhaseIndex(effect);
+  const double startPhase = values[phaseIndex].x;
+  const int total = request.last - request.first + 1;
+
+  std::atomic<int> next{request.first};
+  std::atomic<int> done{0};
+  std::atomic<bool> stop{false};
+  Mutex failureLock;
+  std::string failure;
+
+  // Each thread takes the next frame until none are left or one has failed.
+  auto work = [&] {
+    ParamValues frameValues = values;
+    for (int k = next++; k <= request.last && !stop; k = next++) {
+      try {
+        frameValues[phaseIndex].x = LoopPhase(startPhase, k, request.frames);
+        const PixelFrame frame = RenderEffectFrame(effect, frameValues, request.width, request.height, request.depth);
+        WriteImage(FramePath(request.output, k), frame);
+        ++done;
+      } catch (const std::exception& error) {
+        std::lock_guard<Mutex> lock(failureLock);
+        if (failure.empty()) failure = "frame " + std::to_string(k) + ": " + error.what();
+        stop = true;
+      }
+    }
+  };
+
+  const auto start = std::chrono::steady_clock::now();
+  auto line = [&] {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return FormatProgress(done, total, seconds);
+  };
+  RunOnThreads(std::max(1, std::min(request.jobs, total)), work, [&] {
+    if (request.showProgress) std::fprintf(stderr, "\r%-60s", line().c_str());
+  });
+  if (request.showProgress) std::fprintf(stderr, "\r%-60s\n", line().c_str());
+  if (!failure.empty()) throw HostError(failure);
+}
+
+}  // namespace vortelle

@@ -1,0 +1,183 @@
+#include "cli/param_text.h"
+
+#include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+#include "effect_host/fixed_point.h"
+#include "effect_host/host_error.h"
+
+namespace vortelle {
+namespace {
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+[[noreturn]] void Reject(const std::string& text, const std::string& why) {
+  throw HostError("\"" + text + "\" " + why);
+}
+
+// A finite decimal number, the whole text and nothing else.
+double ParseNumber(const std::string& original, const std::string& raw) {
+  std::string text = Trim(raw);
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    Reject(original, "is not a number");
+  if (!std::isfinite(value)) Reject(original, "is not a finite number");
+  return value;
+}
+
+void CheckFixed(const std::string& original, double value, const char* unit) {
+  if (!ToFixed(value))
+    Reject(original, std::string("is outside the range the host can hold, ") + FormatNumber(kFixedMin) +
+                         " to " + FormatNumber(kFixedMax) + " " + unit);
+}
+
+void CheckRange(const ParamDecl& decl, const std::string& original, double value) {
+  if (!decl.hasRange) return;
+  bool inside = value >= decl.validMin && value <= decl.validMax;
+  if (decl.kind == ParamKind::kFloatSlider) {
+    // The range is declared in single precision: compare the value the way
+    // the declaration holds it, so "0.1" is inside a range that starts at 0.1f.
+    inside = value >= -FLT_MAX && value <= FLT_MAX && static_cast<float>(value) >= decl.validMin &&
+             static_cast<float>(value) <= decl.validMax;
+  }
+  if (!inside) Reject(original, "is outside the valid range " + DescribeAccepted(decl));
+}
+
+std::string JoinItems(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string OptionName(const std::string& uiName) {
+  std::string name;
+  for (char c : uiName) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!name.empty() && name.back() != '-') {
+      name += '-';
+    }
+  }
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  return name;
+}
+
+std::string FormatNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatFloat(float value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string DescribeAccepted(const ParamDecl& decl) {
+  switch (decl.kind) {
+    case ParamKind::kFloatSlider:
+      return FormatFloat(static_cast<float>(decl.validMin)) + " to " + FormatFloat(static_cast<float>(decl.validMax));
+    case ParamKind::kIntSlider:
+      return FormatNumber(decl.validMin) + " to " + FormatNumber(decl.validMax);
+    case ParamKind::kPopup:
+      return JoinItems(decl.items) + " (or 1 to " + std::to_string(decl.items.size()) + ")";
+    case ParamKind::kAngle:
+      return decl.hasRange ? FormatNumber(decl.validMin) + " to " + FormatNumber(decl.validMax) + " degrees"
+                           : "any angle in degrees";
+    case ParamKind::kPoint:
+      return "X,Y in pixels";
+    default:
+      return "nothing";
+  }
+}
+
+ParamValue ParseParamValue(const ParamDecl& decl, const std::string& text) {
+  switch (decl.kind) {
+    case ParamKind::kFloatSlider: {
+      const double value = ParseNumber(text, text);
+      CheckRange(decl, text, value);
+      return {value, 0.0};
+    }
+    case ParamKind::kIntSlider: {
+      const std::string trimmed = Trim(text);
+      long long value = 0;
+      const char* begin = trimmed.data() + (!trimmed.empty() && trimmed[0] == '+' ? 1 : 0);
+      const auto [end, error] = std::from_chars(begin, trimmed.data() + trimmed.size(), value);
+      if (begin == trimmed.data() + trimmed.size() || error != std::errc() || end != trimmed.data() + trimmed.size())
+        Reject(text, "is not a whole number");
+      CheckRange(decl, text, static_cast<double>(value));
+      return {static_cast<double>(value), 0.0};
+    }
+    case ParamKind::kPopup: {
+      const std::string wanted = Lower(Trim(text));
+      for (size_t i = 0; i < decl.items.size(); ++i)
+        if (Lower(decl.items[i]) == wanted) return {static_cast<double>(i + 1), 0.0};
+      int number = 0;
+      const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+      if (!wanted.empty() && error == std::errc() && end == wanted.data() + wanted.size() && number >= 1 &&
+          number <= static_cast<int>(decl.items.size()))
+        return {static_cast<double>(number), 0.0};
+      Reject(text, "is not one of " + DescribeAccepted(decl));
+    }
+    case ParamKind::kAngle: {
+      const double value = ParseNumber(text, text);
+      CheckFixed(text, value, "degrees");
+      CheckRange(decl, text, value);
+      return {value, 0.0};
+    }
+    case ParamKind::kPoint: {
+      const size_t comma = text.find(',');
+      if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        Reject(text, "is not a point: write X,Y in pixels");
+      const double x = ParseNumber(text, text.substr(0, comma));
+      const double y = ParseNumber(text, text.substr(comma + 1));
+      CheckFixed(text, x, "pixels");
+      CheckFixed(text, y, "pixels");
+      return {x, y};
+    }
+    default:
+      Reject(text, "cannot be set: this host does not drive parameters of type " + std::to_string(decl.hostType));
+  }
+}
+
+std::string FormatParamValue(const ParamDecl& decl, const ParamValue& value) {
+  switch (decl.kind) {
+    case ParamKind::kPopup: {
+      const auto item = static_cast<size_t>(value.x);
+      return item >= 1 && item <= decl.items.size() ? decl.items[item - 1] : FormatNumber(value.x);
+    }
+    case ParamKind::kPoint:
+      return FormatNumber(value.x) + "," + FormatNumber(value.y);
+    default:
+      return FormatNumber(value.x);
+  }
+}
+
+std::vector<const ParamDecl*> SettableParams(const std::vector<ParamDecl>& decls) {
+  std::vector<const ParamDecl*> settable;
+  for (const ParamDecl& decl : decls)
+    if (decl.kind != ParamKind::kLayer && decl.kind != ParamKind::kUnsupported) settable.push_back(&decl);
+  return settable;
+}
+
+}  // namespace vortelle

@@ -1,0 +1,35 @@
+// Effect parameter values as a user writes them, on the command line and in
+// presets: parsed and checked against the effect's own declarations, and
+// written back in the same form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "effect_host/param_decl.h"
+
+namespace vortelle {
+
+// "Flow Type" → "flow-type": the option name (without dashes) for a UI name.
+std::string OptionName(const std::string& uiName);
+
+// Parses text for the parameter: a number for sliders and angles (degrees), an
+// item name or number for a popup, "X,Y" in pixels for a point. Throws
+// HostError naming the parameter, the text and the valid range or items.
+ParamValue ParseParamValue(const ParamDecl& decl, const std::string& text);
+
+// The value in the form ParseParamValue reads back exactly.
+std::string FormatParamValue(const ParamDecl& decl, const ParamValue& value);
+
+// Shortest text that reads back as the same number.
+std::string FormatNumber(double value);
+std::string FormatFloat(float value);
+
+// "0.1 to 100", "Directional, Swirl or Turbulence (or 1 to 3)", "any angle".
+std::string DescribeAccepted(const ParamDecl& decl);
+
+// Declarations a user can set (everything but the input layer and types
+// this host does not drive).
+std::vector<const ParamDecl*> SettableParams(const std::vector<ParamDecl>& decls);
+
+}  // namespace vortelle
