@@ -1,0 +1,120 @@
+// The lane interface of lanes_scalar.h over AVX-512 (F, DQ, BW, VL): sixteen
+// floats per vector, masks in mask registers. Included only by
+// kernel_avx512.cpp, compiled with those target flags and -ffp-contract=off.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace vortelle::avx512 {
+
+struct F {
+  __m512 v;
+  F() = default;
+  F(__m512 x) : v(x) {}
+  F(float x) : v(_mm512_set1_ps(x)) {}
+};
+struct I {
+  __m512i v;
+  I() = default;
+  I(__m512i x) : v(x) {}
+  I(uint32_t x) : v(_mm512_set1_epi32(static_cast<int32_t>(x))) {}
+};
+struct M {
+  __mmask16 v;
+};
+struct D {
+  __m512d v;
+  D() = default;
+  D(__m512d x) : v(x) {}
+  D(double x) : v(_mm512_set1_pd(x)) {}
+};
+struct DM {
+  __mmask8 v;
+};
+
+inline F operator+(F a, F b) { return _mm512_add_ps(a.v, b.v); }
+inline F operator-(F a, F b) { return _mm512_sub_ps(a.v, b.v); }
+inline F operator*(F a, F b) { return _mm512_mul_ps(a.v, b.v); }
+inline F operator/(F a, F b) { return _mm512_div_ps(a.v, b.v); }
+inline M operator<(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_LT_OQ)}; }
+inline M operator<=(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_LE_OQ)}; }
+inline M operator>(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_GT_OQ)}; }
+inline M operator>=(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_GE_OQ)}; }
+inline M operator==(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_EQ_OQ)}; }
+inline M operator!=(F a, F b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_NEQ_UQ)}; }
+
+inline I operator+(I a, I b) { return _mm512_add_epi32(a.v, b.v); }
+inline I operator-(I a, I b) { return _mm512_sub_epi32(a.v, b.v); }
+inline I operator&(I a, I b) { return _mm512_and_si512(a.v, b.v); }
+inline I operator|(I a, I b) { return _mm512_or_si512(a.v, b.v); }
+inline I operator^(I a, I b) { return _mm512_xor_si512(a.v, b.v); }
+inline I operator<<(I a, int n) { return _mm512_slli_epi32(a.v, static_cast<unsigned>(n)); }
+inline I operator>>(I a, int n) { return _mm512_srli_epi32(a.v, static_cast<unsigned>(n)); }
+
+inline D operator+(D a, D b) { return _mm512_add_pd(a.v, b.v); }
+inline D operator-(D a, D b) { return _mm512_sub_pd(a.v, b.v); }
+inline D operator-(D a) { return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a.v), _mm512_set1_epi64(INT64_MIN))); }
+inline D operator*(D a, D b) { return _mm512_mul_pd(a.v, b.v); }
+inline D operator/(D a, D b) { return _mm512_div_pd(a.v, b.v); }
+inline DM operator<(D a, D b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
+inline DM operator>(D a, D b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
+inline DM operator==(D a, D b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
+
+struct Lanes {
+  using F = avx512::F;
+  using I = avx512::I;
+  using M = avx512::M;
+  using D = avx512::D;
+  using DM = avx512::DM;
+  static constexpr int kCount = 16;
+  static constexpr int kHalves = 2;
+
+  static F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m.v, b.v, a.v); }
+  static I Select(M m, I a, I b) { return _mm512_mask_blend_epi32(m.v, b.v, a.v); }
+  static D Select(DM m, D a, D b) { return _mm512_mask_blend_pd(m.v, b.v, a.v); }
+  static M And(M a, M b) { return {static_cast<__mmask16>(a.v & b.v)}; }
+  static M Or(M a, M b) { return {static_cast<__mmask16>(a.v | b.v)}; }
+  static M AndNot(M a, M b) { return {static_cast<__mmask16>(a.v & ~b.v)}; }
+  static M Not(M a) { return {static_cast<__mmask16>(~a.v)}; }
+  static DM And(DM a, DM b) { return {static_cast<__mmask8>(a.v & b.v)}; }
+  static DM Or(DM a, DM b) { return {static_cast<__mmask8>(a.v | b.v)}; }
+  static uint32_t MaskBits(M m) { return m.v; }
+  static bool Any(M m) { return m.v != 0; }
+
+  static I BitsOf(F v) { return _mm512_castps_si512(v.v); }
+  static F FromBits(I v) { return _mm512_castsi512_ps(v.v); }
+  static F Abs(F v) { return _mm512_abs_ps(v.v); }
+  static D Abs(D v) { return _mm512_abs_pd(v.v); }
+  static F Sqrt(F v) { return _mm512_sqrt_ps(v.v); }
+  // vcvttps2dq answers 0x80000000 (INT32_MIN) where no 32-bit integer fits.
+  static I Truncate(F v) { return _mm512_cvttps_epi32(v.v); }
+  static F ToFloat(I v) { return _mm512_cvtepi32_ps(v.v); }
+  static M Equal(I a, I b) { return {_mm512_cmpeq_epi32_mask(a.v, b.v)}; }
+  static M GreaterSigned(I a, I b) { return {_mm512_cmpgt_epi32_mask(a.v, b.v)}; }
+  static I MulLo(I a, I b) { return _mm512_mullo_epi32(a.v, b.v); }
+  // One 32-bit load at 16-bit entry i: P[i] and P[i + 1].
+  static I GatherPair(const uint16_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 2); }
+
+  static void Widen(F v, D* halves) {
+    halves[0] = _mm512_cvtps_pd(_mm512_castps512_ps256(v.v));
+    halves[1] = _mm512_cvtps_pd(_mm512_extractf32x8_ps(v.v, 1));
+  }
+  static F Narrow(const D* halves) {
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(halves[0].v)),
+                              _mm512_cvtpd_ps(halves[1].v), 1);
+  }
+  // 2^k for a whole k in [-1022, 1023]: k + 1023 moved into the exponent field.
+  static D PowerOfTwo(D k) {
+    const __m512d biased = _mm512_add_pd(k.v, _mm512_set1_pd(4503599627370496.0 + 1023.0));
+    return _mm512_castsi512_pd(_mm512_slli_epi64(_mm512_castpd_si512(biased), 52));
+  }
+
+  static I Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+  static F Load(const float* p) { return _mm512_loadu_ps(p); }
+  static void Store(float* p, F v) { _mm512_storeu_ps(p, v.v); }
+  static void Store(uint32_t* p, I v) { _mm512_storeu_si512(p, v.v); }
+};
+
+}  // namespace vortelle::avx512

@@ -1,0 +1,132 @@
+// The lane interface of lanes_scalar.h over SSE2, the x86-64 baseline: four
+// floats per vector. Included only by kernel_sse2.cpp.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace vortelle::sse2 {
+
+struct F {
+  __m128 v;
+  F() = default;
+  F(__m128 x) : v(x) {}
+  F(float x) : v(_mm_set1_ps(x)) {}
+};
+struct I {
+  __m128i v;
+  I() = default;
+  I(__m128i x) : v(x) {}
+  I(uint32_t x) : v(_mm_set1_epi32(static_cast<int32_t>(x))) {}
+};
+struct M {  // all ones in a true lane
+  __m128i v;
+};
+struct D {
+  __m128d v;
+  D() = default;
+  D(__m128d x) : v(x) {}
+  D(double x) : v(_mm_set1_pd(x)) {}
+};
+struct DM {
+  __m128d v;
+};
+
+inline F operator+(F a, F b) { return _mm_add_ps(a.v, b.v); }
+inline F operator-(F a, F b) { return _mm_sub_ps(a.v, b.v); }
+inline F operator*(F a, F b) { return _mm_mul_ps(a.v, b.v); }
+inline F operator/(F a, F b) { return _mm_div_ps(a.v, b.v); }
+inline M operator<(F a, F b) { return {_mm_castps_si128(_mm_cmplt_ps(a.v, b.v))}; }
+inline M operator<=(F a, F b) { return {_mm_castps_si128(_mm_cmple_ps(a.v, b.v))}; }
+inline M operator>(F a, F b) { return {_mm_castps_si128(_mm_cmpgt_ps(a.v, b.v))}; }
+inline M operator>=(F a, F b) { return {_mm_castps_si128(_mm_cmpge_ps(a.v, b.v))}; }
+inline M operator==(F a, F b) { return {_mm_castps_si128(_mm_cmpeq_ps(a.v, b.v))}; }
+inline M operator!=(F a, F b) { return {_mm_castps_si128(_mm_cmpneq_ps(a.v, b.v))}; }
+
+inline I operator+(I a, I b) { return _mm_add_epi32(a.v, b.v); }
+inline I operator-(I a, I b) { return _mm_sub_epi32(a.v, b.v); }
+inline I operator&(I a, I b) { return _mm_and_si128(a.v, b.v); }
+inline I operator|(I a, I b) { return _mm_or_si128(a.v, b.v); }
+inline I operator^(I a, I b) { return _mm_xor_si128(a.v, b.v); }
+inline I operator<<(I a, int n) { return _mm_slli_epi32(a.v, n); }
+inline I operator>>(I a, int n) { return _mm_srli_epi32(a.v, n); }
+
+inline D operator+(D a, D b) { return _mm_add_pd(a.v, b.v); }
+inline D operator-(D a, D b) { return _mm_sub_pd(a.v, b.v); }
+inline D operator-(D a) { return _mm_xor_pd(a.v, _mm_set1_pd(-0.0)); }
+inline D operator*(D a, D b) { return _mm_mul_pd(a.v, b.v); }
+inline D operator/(D a, D b) { return _mm_div_pd(a.v, b.v); }
+inline DM operator<(D a, D b) { return {_mm_cmplt_pd(a.v, b.v)}; }
+inline DM operator>(D a, D b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
+inline DM operator==(D a, D b) { return {_mm_cmpeq_pd(a.v, b.v)}; }
+
+struct Lanes {
+  using F = sse2::F;
+  using I = sse2::I;
+  using M = sse2::M;
+  using D = sse2::D;
+  using DM = sse2::DM;
+  static constexpr int kCount = 4;
+  static constexpr int kHalves = 2;
+
+  static F Select(M m, F a, F b) {
+    const __m128 mask = _mm_castsi128_ps(m.v);
+    return _mm_or_ps(_mm_and_ps(mask, a.v), _mm_andnot_ps(mask, b.v));
+  }
+  static I Select(M m, I a, I b) { return _mm_or_si128(_mm_and_si128(m.v, a.v), _mm_andnot_si128(m.v, b.v)); }
+  static D Select(DM m, D a, D b) { return _mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v)); }
+  static M And(M a, M b) { return {_mm_and_si128(a.v, b.v)}; }
+  static M Or(M a, M b) { return {_mm_or_si128(a.v, b.v)}; }
+  static M AndNot(M a, M b) { return {_mm_andnot_si128(b.v, a.v)}; }
+  static M Not(M a) { return {_mm_xor_si128(a.v, _mm_set1_epi32(-1))}; }
+  static DM And(DM a, DM b) { return {_mm_and_pd(a.v, b.v)}; }
+  static DM Or(DM a, DM b) { return {_mm_or_pd(a.v, b.v)}; }
+  static uint32_t MaskBits(M m) { return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(m.v))); }
+  static bool Any(M m) { return MaskBits(m) != 0; }
+
+  static I BitsOf(F v) { return _mm_castps_si128(v.v); }
+  static F FromBits(I v) { return _mm_castsi128_ps(v.v); }
+  static F Abs(F v) { return _mm_and_ps(v.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
+  static D Abs(D v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v.v); }
+  static F Sqrt(F v) { return _mm_sqrt_ps(v.v); }
+  // cvttps2dq answers 0x80000000 (INT32_MIN) where no 32-bit integer fits.
+  static I Truncate(F v) { return _mm_cvttps_epi32(v.v); }
+  static F ToFloat(I v) { return _mm_cvtepi32_ps(v.v); }
+  static M Equal(I a, I b) { return {_mm_cmpeq_epi32(a.v, b.v)}; }
+  static M GreaterSigned(I a, I b) { return {_mm_cmpgt_epi32(a.v, b.v)}; }
+  // SSE2 multiplies only the even lanes to 64 bits: two passes, low halves kept.
+  static I MulLo(I a, I b) {
+    const __m128i even = _mm_mul_epu32(a.v, b.v);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a.v, 32), _mm_srli_epi64(b.v, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  }
+  // No gather before AVX2: four loads.
+  static I GatherPair(const uint16_t* table, I index) {
+    alignas(16) uint32_t n[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), index.v);
+    auto pair = [&](uint32_t i) {
+      return static_cast<int32_t>(table[i] | static_cast<uint32_t>(table[i + 1]) << 16);
+    };
+    return _mm_setr_epi32(pair(n[0]), pair(n[1]), pair(n[2]), pair(n[3]));
+  }
+
+  static void Widen(F v, D* halves) {
+    halves[0] = _mm_cvtps_pd(v.v);
+    halves[1] = _mm_cvtps_pd(_mm_movehl_ps(v.v, v.v));
+  }
+  static F Narrow(const D* halves) { return _mm_movelh_ps(_mm_cvtpd_ps(halves[0].v), _mm_cvtpd_ps(halves[1].v)); }
+  // 2^k for a whole k in [-1022, 1023]: k + 1023 moved into the exponent field.
+  static D PowerOfTwo(D k) {
+    const __m128d biased = _mm_add_pd(k.v, _mm_set1_pd(4503599627370496.0 + 1023.0));
+    return _mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(biased), 52));
+  }
+
+  static I Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
+  static F Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, F v) { _mm_storeu_ps(p, v.v); }
+  static void Store(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v.v); }
+};
+
+}  // namespace vortelle::sse2

@@ -1,0 +1,54 @@
+// The instances of the field kernel and how one is chosen. Every instance
+// computes the same bits; the widest one the CPU runs is the fastest.
+#pragma once
+
+#include <cstdint>
+
+#include "field/frame_constants.h"
+
+namespace vortelle {
+
+enum class SimdLevel : int32_t {
+  kScalar = 0,  // one pixel at a time: SampleFluidField's own code
+  kSse2 = 1,    // 4 lanes; every x86-64 CPU
+  kAvx2 = 2,    // 8 lanes; needs AVX2 and FMA
+  kAvx512 = 3,  // 16 lanes; needs AVX-512 F, DQ, BW and VL
+};
+inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2,
+                                            SimdLevel::kAvx512};
+
+const char* SimdLevelName(SimdLevel level);
+// Whether this CPU (and its operating system) runs the level's instructions.
+bool SimdLevelSupported(SimdLevel level);
+// The widest level this CPU runs. Cheap: the CPU is probed once at load.
+SimdLevel BestSimdLevel();
+
+// The memory layouts of an output pixel: alpha, red, green, blue.
+enum class PixelLayout : int32_t {
+  kArgb8 = 0,      // four bytes; gray × 255 truncated, alpha 255
+  kArgb16 = 1,     // four 16-bit channels, white 32768
+  kArgbFloat = 2,  // four floats
+};
+
+// One instance of the kernel. Row functions evaluate the pixel at column j of
+// the row at x = float(j) × rw and the row's y; they never touch memory past
+// the last pixel of the row.
+struct LevelKernels {
+  void (*renderRow)(const FrameConstants& frame, float y, float rw, int32_t width, PixelLayout layout,
+                    void* row);
+  void (*grayRow)(const FrameConstants& frame, float y, float rw, int32_t first, int32_t count,
+                  float* gray);
+  // The noises and the maths, element by element over arrays, for tests and benchmarks.
+  void (*improvedNoise4)(const float* x, const float* y, const float* z, const float* w, int32_t count,
+                         float* out);
+  void (*simplexNoise4)(const float* x, const float* y, int32_t seed, int32_t count, float* out);
+  void (*sinCos)(const float* x, int32_t count, float* sin_out, float* cos_out);
+  void (*atan2)(const float* y, const float* x, int32_t count, float* out);
+  void (*pow)(const float* base, const float* exponent, int32_t count, float* out);
+  void (*remainder)(const float* x, const float* y, int32_t count, float* out);
+};
+
+// The kernels of a level; the level must be supported.
+const LevelKernels& KernelsFor(SimdLevel level);
+
+}  // namespace vortelle
