@@ -1,0 +1,110 @@
+#include "render/render_frame.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "field/fluid_field.h"
+#include "host/param_ids.h"
+#include "host/scoped_suite.h"
+#include "render/pixel_writers.h"
+
+namespace vortelle {
+
+namespace {
+
+constexpr float kFixedToFloat = 1.52587890625e-05f;  // 2^-16, exact
+
+float FixedToFloat(PF_Fixed v) { return static_cast<float>(v) * kFixedToFloat; }
+
+template <typename Pixel>
+void FillWorld(const PF_LayerDef& world, const FieldParams& field) {
+  const A_long width = world.width;
+  const A_long height = world.height;
+  const float rw = 1.0f / static_cast<float>(width);
+  const float rh = 1.0f / static_cast<float>(height);
+  char* const data = reinterpret_cast<char*>(world.data);
+  for (A_long i = 0; i < height; ++i) {
+    // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
+    // float world 30000 wide has rowbytes 480000, past row 4473).
+    char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
+    const float y = static_cast<float>(i) * rh;
+    for (A_long j = 0; j < width; ++j) {
+      const FieldSample sample = SampleFluidField(static_cast<float>(j) * rw, y, field);
+      WritePixel(sample, row + static_cast<std::ptrdiff_t>(j) * std::ptrdiff_t{sizeof(Pixel)},
+                 static_cast<Pixel*>(nullptr));
+    }
+  }
+}
+
+std::ptrdiff_t BytesPerPixel(PF_PixelFormat format) {
+  if (format == PF_PixelFormat_ARGB128) return sizeof(PF_PixelFloat);
+  if (format == PF_PixelFormat_ARGB64) return sizeof(PF_Pixel16);
+  return sizeof(PF_Pixel);
+}
+
+}  // namespace
+
+FieldParams ReadFieldParams(const PF_ParamDef* const params[], A_long width, A_long height) {
+  const float rw = 1.0f / static_cast<float>(width);
+  const float rh = 1.0f / static_cast<float>(height);
+  const auto slider = [params](ParamId id) { return static_cast<float>(params[id]->u.fs_d.value); };
+  const auto angle = [params](ParamId id) { return FixedToFloat(params[id]->u.ad.value); };
+
+  FieldParams field;
+  field.baseNoiseScale = slider(kBaseNoiseScale);
+  field.flowScale = slider(kFlowScale);
+  field.sharpnessMapScale = slider(kSharpnessMapScale);
+  // The popup counts from 1. No clamp: the sampler takes any other value as
+  // Directional; the subtraction wraps rather than overflow.
+  field.flowType = static_cast<FlowType>(static_cast<uint32_t>(params[kFlowType]->u.pd.value) - 1u);
+  field.flowAngle = angle(kFlowAngle);
+  field.flowStrength = slider(kFlowStrength);
+  field.maximumSharpness = slider(kMaximumSharpness);
+  field.sharpnessDensity = slider(kSharpnessDensity);
+  field.contrastGain = slider(kContrast) * 0.7f + 0.3f;
+  field.randomSeed = params[kRandomSeed]->u.sd.value;
+  field.scale = slider(kScale);
+  field.animationPhase = angle(kAnimationPhase);
+  // The point is in layer pixels; the sampler wants fractions of the output.
+  field.offsetX = FixedToFloat(params[kOffset]->u.td.x_value) * rw;
+  field.offsetY = FixedToFloat(params[kOffset]->u.td.y_value) * rh;
+  return field;
+}
+
+PF_PixelFormat QueryPixelFormat(const SPBasicSuite* basic, const PF_EffectWorld* world) {
+  PF_PixelFormat format = PF_PixelFormat_INVALID;
+  const ScopedSuite<PF_WorldSuite2> suite(basic, kPFWorldSuite, kPFWorldSuiteVersion2);
+  // The query's own result is ignored: the format keeps whatever it was left.
+  if (suite.get() != nullptr && suite.get()->PF_GetPixelFormat != nullptr)
+    suite.get()->PF_GetPixelFormat(world, &format);
+  return format;
+}
+
+PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
+  if (output == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  if (output->width <= 0 || output->height <= 0) return PF_Err_NONE;
+  if (output->data == nullptr || params == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  for (ParamId id = kOffset; id < kParamCount; ++id)
+    if (params[id] == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+
+  const FieldParams field = ReadFieldParams(params, output->width, output->height);
+  const PF_PixelFormat format =
+      QueryPixelFormat(in_data != nullptr ? in_data->pica_basicP : nullptr, output);
+
+  // Rows narrower than their pixels would overlap and run past the buffer.
+  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * BytesPerPixel(format);
+  const std::ptrdiff_t rowbytes = output->rowbytes;
+  if (output->height > 1 && (rowbytes < 0 ? -rowbytes : rowbytes) < row_span)
+    return PF_Err_BAD_CALLBACK_PARAM;
+
+  if (format == PF_PixelFormat_ARGB128) {
+    FillWorld<PF_PixelFloat>(*output, field);
+  } else if (format == PF_PixelFormat_ARGB64) {
+    FillWorld<PF_Pixel16>(*output, field);
+  } else {
+    FillWorld<PF_Pixel>(*output, field);
+  }
+  return PF_Err_NONE;
+}
+
+}  // namespace vortelle

@@ -1,0 +1,274 @@
+// Loads a built plug-in the way a host does (LoadLibrary on Windows, dlopen on
+// Linux), drives it through the fake host and writes down everything it
+// answered: registration, global setup, the parameter records, about, smart
+// pre-render and rendered frames in all three pixel formats. On Windows it also
+// reads the PiPL resource through the loader. Run on both builds, the two
+// outputs are compared by compare_builds.py.
+//
+// Usage: plugin_probe PLUGIN OUTPUT_DIR
+//   writes OUTPUT_DIR/report.txt, OUTPUT_DIR/frame-*.bin and (Windows) pipl.bin
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include "host/effect_api.h"
+#include "host/param_ids.h"
+#include "tests/fake_host/fake_host.h"
+
+namespace {
+
+using vortelle::testing::FakeHost;
+using vortelle::testing::MakeWorld;
+using vortelle::testing::ParamSet;
+using vortelle::testing::ToFixed;
+
+struct Plugin {
+  PF_FilterProc effect_main = nullptr;
+  PluginDataEntryFunctionPtr plugin_data_entry = nullptr;
+  std::vector<unsigned char> pipl;  // empty where the platform has no resources
+  bool pipl_found = false;
+};
+
+bool Load(const char* path, Plugin* plugin, std::string* error) {
+#if defined(_WIN32)
+  HMODULE module = LoadLibraryA(path);
+  if (module == nullptr) {
+    *error = "LoadLibrary failed, error " + std::to_string(GetLastError());
+    return false;
+  }
+  plugin->effect_main = reinterpret_cast<PF_FilterProc>(
+      reinterpret_cast<void*>(GetProcAddress(module, "EffectMain")));
+  plugin->plugin_data_entry = reinterpret_cast<PluginDataEntryFunctionPtr>(
+      reinterpret_cast<void*>(GetProcAddress(module, "PluginDataEntryFunction")));
+  HRSRC resource = FindResourceExA(module, "PIPL", MAKEINTRESOURCEA(16000),
+                                   MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (resource != nullptr) {
+    const DWORD size = SizeofResource(module, resource);
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));
+    if (bytes != nullptr) {
+      plugin->pipl.assign(bytes, bytes + size);
+      plugin->pipl_found = true;
+    }
+  }
+#else
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    *error = std::string("dlopen failed: ") + dlerror();
+    return false;
+  }
+  plugin->effect_main = reinterpret_cast<PF_FilterProc>(dlsym(library, "EffectMain"));
+  plugin->plugin_data_entry =
+      reinterpret_cast<PluginDataEntryFunctionPtr>(dlsym(library, "PluginDataEntryFunction"));
+#endif
+  if (plugin->effect_main == nullptr || plugin->plugin_data_entry == nullptr) {
+    *error = "entry points not exported";
+    return false;
+  }
+  return true;
+}
+
+std::string Hex(const void* data, size_t size) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+std::string Escaped(const char* text) {
+  std::string out;
+  for (; *text != '\0'; ++text) {
+    if (*text == '\r') out += "\\r";
+    else if (*text == '\n') out += "\\n";
+    else out += *text;
+  }
+  return out;
+}
+
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string registration;
+
+A_Err RecordRegistration(PF_PluginDataPtr, const A_u_char* name, const A_u_char* match_name,
+                         const A_u_char* category, const A_u_char* entry_point, A_long kind,
+                         A_long major, A_long minor, A_long reserved) {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "name=%s match=%s category=%s entry=%s kind=0x%08x api=%d.%d reserved=%d",
+                reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(match_name),
+                reinterpret_cast<const char*>(category), reinterpret_cast<const char*>(entry_point),
+                static_cast<unsigned>(kind), major, minor, reserved);
+  registration += line;
+  return A_Err_NONE;
+}
+
+// The three parameter sets rendered: one per flow type, the second and third
+// far from the defaults.
+void SetDirectional(ParamSet&) {}
+
+void SetSwirl(ParamSet& p) {
+  p.SetOffset(ToFixed(5) + 0x8000, -ToFixed(3));
+  p.SetFloat(vortelle::kScale, 3.25);
+  p.SetFloat(vortelle::kBaseNoiseScale, 1.5);
+  p.SetFlowType(2);
+  p.SetAngle(vortelle::kFlowAngle, ToFixed(30));
+  p.SetFloat(vortelle::kFlowStrength, 2.5);
+  p.SetFloat(vortelle::kFlowScale, 4.0);
+  p.SetFloat(vortelle::kMaximumSharpness, 0.75);
+  p.SetFloat(vortelle::kSharpnessDensity, 0.25);
+  p.SetFloat(vortelle::kSharpnessMapScale, 3.0);
+  p.SetFloat(vortelle::kContrast, 2.0);
+  p.SetSeed(1234);
+  p.SetAngle(vortelle::kAnimationPhase, ToFixed(100));
+}
+
+void SetTurbulence(ParamSet& p) {
+  p.SetOffset(-ToFixed(40), ToFixed(17) + 0x4000);
+  p.SetFloat(vortelle::kScale, 8.5);
+  p.SetFloat(vortelle::kBaseNoiseScale, 4.0);
+  p.SetFlowType(3);
+  p.SetAngle(vortelle::kFlowAngle, -ToFixed(135));
+  p.SetFloat(vortelle::kFlowStrength, 7.0);
+  p.SetFloat(vortelle::kFlowScale, 0.7);
+  p.SetFloat(vortelle::kMaximumSharpness, 1.0);
+  p.SetFloat(vortelle::kSharpnessDensity, 0.9);
+  p.SetFloat(vortelle::kSharpnessMapScale, 0.5);
+  p.SetFloat(vortelle::kContrast, 3.5);
+  p.SetSeed(9999);
+  p.SetAngle(vortelle::kAnimationPhase, ToFixed(250));
+}
+
+struct FrameCase {
+  const char* name;
+  void (*set)(ParamSet&);
+  A_long width, height;
+};
+
+struct FormatCase {
+  const char* name;
+  PF_PixelFormat code;
+  A_long bytes_per_pixel;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PLUGIN OUTPUT_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[2];
+  Plugin plugin;
+  std::string error;
+  if (!Load(argv[1], &plugin, &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  std::string report;
+  const auto line = [&report](const std::string& text) { report += text + "\n"; };
+  char buf[512];
+
+  if (plugin.pipl_found) {
+    if (!WriteFile(dir + "/pipl.bin", plugin.pipl.data(), plugin.pipl.size())) return 1;
+    line("pipl size=" + std::to_string(plugin.pipl.size()));
+  }
+
+  const A_Err registered = plugin.plugin_data_entry(nullptr, &RecordRegistration, nullptr,
+                                                    "Probe", "1.0");
+  line("register " + registration + " result=" + std::to_string(registered));
+
+  {
+    FakeHost host;
+    const PF_Err err = plugin.effect_main(PF_Cmd_GLOBAL_SETUP, &host.in_data, &host.out_data,
+                                          nullptr, nullptr, nullptr);
+    std::snprintf(buf, sizeof buf, "global_setup err=%d my_version=0x%08x out_flags=0x%08x out_flags2=0x%08x",
+                  err, host.out_data.my_version, static_cast<unsigned>(host.out_data.out_flags),
+                  static_cast<unsigned>(host.out_data.out_flags2));
+    line(buf);
+  }
+
+  {
+    FakeHost host;
+    const PF_Err err = plugin.effect_main(PF_Cmd_PARAMS_SETUP, &host.in_data, &host.out_data,
+                                          nullptr, nullptr, nullptr);
+    line("params_setup err=" + std::to_string(err) + " num_params=" +
+         std::to_string(host.out_data.num_params) + " calls=" + std::to_string(host.added.size()));
+    for (const FakeHost::AddedParam& added : host.added) {
+      PF_ParamDef def = added.def;
+      if (def.param_type == PF_Param_POPUP) def.u.pd.u.namesptr = nullptr;  // an address
+      line("param index=" + std::to_string(added.index) + " name=" + def.name + " items=" +
+           added.popup_items + " record=" + Hex(&def, sizeof def));
+    }
+  }
+
+  {
+    FakeHost host;
+    const PF_Err err = plugin.effect_main(PF_Cmd_ABOUT, &host.in_data, &host.out_data, nullptr,
+                                          nullptr, nullptr);
+    line("about err=" + std::to_string(err) + " msg=" + Escaped(host.out_data.return_msg) +
+         " balanced=" + std::to_string(host.AllReleased()));
+  }
+
+  {
+    PF_PreRenderInput input;
+    PF_PreRenderOutput output;
+    std::memset(&input, 0, sizeof input);
+    std::memset(&output, 0, sizeof output);
+    input.output_request.rect = {10, 20, 110, 220};
+    PF_PreRenderExtra extra{&input, &output, nullptr};
+    FakeHost host;
+    const PF_Err err = plugin.effect_main(PF_Cmd_SMART_PRE_RENDER, &host.in_data, &host.out_data,
+                                          nullptr, nullptr, &extra);
+    const PF_LRect& r = output.result_rect;
+    const PF_LRect& m = output.max_result_rect;
+    std::snprintf(buf, sizeof buf, "smart_pre_render err=%d result=%d,%d,%d,%d max=%d,%d,%d,%d",
+                  err, r.left, r.top, r.right, r.bottom, m.left, m.top, m.right, m.bottom);
+    line(buf);
+  }
+
+  const FrameCase frames[] = {{"directional", &SetDirectional, 64, 48},
+                              {"swirl", &SetSwirl, 61, 37},
+                              {"turbulence", &SetTurbulence, 33, 70}};
+  const FormatCase formats[] = {{"ARGB32", PF_PixelFormat_ARGB32, 4},
+                                {"ARGB64", PF_PixelFormat_ARGB64, 8},
+                                {"ARGB128", PF_PixelFormat_ARGB128, 16}};
+  for (const FrameCase& frame : frames) {
+    for (const FormatCase& format : formats) {
+      const A_long rowbytes = frame.width * format.bytes_per_pixel + 8;  // padded rows
+      std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * frame.height, 0xCD);
+      PF_LayerDef world = MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
+      ParamSet params;
+      frame.set(params);
+      FakeHost host;
+      host.pixel_format = format.code;
+      const PF_Err err = plugin.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data,
+                                            params.array(), &world, nullptr);
+      const std::string file = std::string("frame-") + frame.name + "-" + format.name + ".bin";
+      if (!WriteFile(dir + "/" + file, pixels.data(), pixels.size())) return 1;
+      std::snprintf(buf, sizeof buf,
+                    "frame %s format=%s width=%d height=%d rowbytes=%d err=%d balanced=%d file=%s",
+                    frame.name, format.name, frame.width, frame.height, rowbytes, err,
+                    host.AllReleased() ? 1 : 0, file.c_str());
+      line(buf);
+    }
+  }
+
+  if (!WriteFile(dir + "/report.txt", report.data(), report.size())) return 1;
+  std::fputs(report.c_str(), stdout);
+  return 0;
+}
