@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "field/fluid_field.h"
+#include "field/frame_constants.h"
 #include "host/param_ids.h"
 #include "host/scoped_suite.h"
-#include "render/pixel_writers.h"
 
 namespace vortelle {
 
@@ -16,23 +15,21 @@ constexpr float kFixedToFloat = 1.52587890625e-05f;  // 2^-16, exact
 
 float FixedToFloat(PF_Fixed v) { return static_cast<float>(v) * kFixedToFloat; }
 
-template <typename Pixel>
-void FillWorld(const PF_LayerDef& world, const FieldParams& field) {
+// Fills the world row by row with one instance of the field kernel; every
+// instance writes the bytes SampleFluidField and the pixel writers would.
+void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout layout,
+               const LevelKernels& kernels) {
   const A_long width = world.width;
   const A_long height = world.height;
   const float rw = 1.0f / static_cast<float>(width);
   const float rh = 1.0f / static_cast<float>(height);
+  const FrameConstants frame = MakeFrameConstants(field);
   char* const data = reinterpret_cast<char*>(world.data);
   for (A_long i = 0; i < height; ++i) {
     // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
     // float world 30000 wide has rowbytes 480000, past row 4473).
     char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
-    const float y = static_cast<float>(i) * rh;
-    for (A_long j = 0; j < width; ++j) {
-      const FieldSample sample = SampleFluidField(static_cast<float>(j) * rw, y, field);
-      WritePixel(sample, row + static_cast<std::ptrdiff_t>(j) * std::ptrdiff_t{sizeof(Pixel)},
-                 static_cast<Pixel*>(nullptr));
-    }
+    kernels.renderRow(frame, static_cast<float>(i) * rh, rw, width, layout, row);
   }
 }
 
@@ -81,6 +78,11 @@ PF_PixelFormat QueryPixelFormat(const SPBasicSuite* basic, const PF_EffectWorld*
 }
 
 PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
+  return RenderFrame(in_data, params, output, BestSimdLevel());
+}
+
+PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output,
+                   SimdLevel level) {
   if (output == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
   if (output->width <= 0 || output->height <= 0) return PF_Err_NONE;
   if (output->data == nullptr || params == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
@@ -97,13 +99,10 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
   if (output->height > 1 && (rowbytes < 0 ? -rowbytes : rowbytes) < row_span)
     return PF_Err_BAD_CALLBACK_PARAM;
 
-  if (format == PF_PixelFormat_ARGB128) {
-    FillWorld<PF_PixelFloat>(*output, field);
-  } else if (format == PF_PixelFormat_ARGB64) {
-    FillWorld<PF_Pixel16>(*output, field);
-  } else {
-    FillWorld<PF_Pixel>(*output, field);
-  }
+  const PixelLayout layout = format == PF_PixelFormat_ARGB128  ? PixelLayout::kArgbFloat
+                             : format == PF_PixelFormat_ARGB64 ? PixelLayout::kArgb16
+                                                               : PixelLayout::kArgb8;
+  FillWorld(*output, field, layout, KernelsFor(level));
   return PF_Err_NONE;
 }
 

@@ -1,0 +1,103 @@
+// RenderFrame with each kernel instance forced: every level this CPU runs
+// writes the bytes that SampleFluidField and the pixel writers give, for each
+// flow type, depth and awkward width, and leaves row padding alone.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "field/fluid_field.h"
+#include "field/simd_level.h"
+#include "render/pixel_writers.h"
+#include "render/render_frame.h"
+#include "tests/fake_host/fake_host.h"
+
+namespace vortelle {
+namespace {
+
+using testing::FakeHost;
+using testing::MakeWorld;
+using testing::ParamSet;
+using testing::ToFixed;
+
+constexpr uint8_t kUntouched = 0xCD;
+
+struct Depth {
+  PF_PixelFormat code;
+  int bytes_per_pixel;
+};
+constexpr Depth kDepths[] = {{PF_PixelFormat_ARGB32, 4}, {PF_PixelFormat_ARGB64, 8}, {PF_PixelFormat_ARGB128, 16}};
+
+void WriteExpected(const Depth& depth, const FieldSample& s, uint8_t* dst) {
+  if (depth.code == PF_PixelFormat_ARGB128) WritePixel(s, dst, static_cast<PF_PixelFloat*>(nullptr));
+  else if (depth.code == PF_PixelFormat_ARGB64) WritePixel(s, dst, static_cast<PF_Pixel16*>(nullptr));
+  else WritePixel(s, dst, static_cast<PF_Pixel*>(nullptr));
+}
+
+class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
+ protected:
+  void SetUp() override {
+    if (!SimdLevelSupported(GetParam())) GTEST_SKIP() << SimdLevelName(GetParam()) << " not on this CPU";
+  }
+};
+
+TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
+  for (A_long flow_item : {1, 2, 3}) {
+    ParamSet params;
+    params.SetOffset(ToFixed(7) + 0x4000, -ToFixed(2));
+    params.SetFloat(kScale, 4.5);
+    params.SetFloat(kBaseNoiseScale, 2.5);
+    params.SetFlowType(flow_item);
+    params.SetAngle(kFlowAngle, ToFixed(-75));
+    params.SetFloat(kFlowStrength, 3.5);
+    params.SetFloat(kFlowScale, 6.0);
+    params.SetFloat(kMaximumSharpness, 0.6);
+    params.SetFloat(kSharpnessDensity, flow_item == 2 ? 0.8 : 0.3);
+    params.SetFloat(kSharpnessMapScale, 1.5);
+    params.SetFloat(kContrast, 1.4);
+    params.SetSeed(321);
+    params.SetAngle(kAnimationPhase, ToFixed(200));
+    for (const Depth& depth : kDepths) {
+      for (A_long width : {1, 7, 17, 1023}) {
+        const A_long height = 3;
+        const A_long rowbytes = width * depth.bytes_per_pixel + 20;  // padding after every row
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * height, kUntouched);
+        PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
+        FakeHost host;
+        host.pixel_format = depth.code;
+        ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world, GetParam()), PF_Err_NONE);
+
+        std::vector<uint8_t> expected(pixels.size(), kUntouched);
+        const FieldParams field = ReadFieldParams(params.array(), width, height);
+        const float rw = 1.0f / static_cast<float>(width), rh = 1.0f / static_cast<float>(height);
+        for (A_long i = 0; i < height; ++i)
+          for (A_long j = 0; j < width; ++j)
+            WriteExpected(depth,
+                          SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field),
+                          expected.data() + static_cast<size_t>(i) * rowbytes + static_cast<size_t>(j) * depth.bytes_per_pixel);
+        ASSERT_EQ(expected, pixels) << "flow item " << flow_item << ", " << depth.bytes_per_pixel
+                                    << " bytes per pixel, width " << width;
+      }
+    }
+  }
+}
+
+TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
+  // Forcing a level this CPU lacks (or a value out of the enum) falls back.
+  ParamSet params;
+  params.SetFlowType(3);
+  params.SetFloat(kScale, 5.0);
+  std::vector<uint8_t> best(64 * 4, 0), forced(64 * 4, 0);
+  PF_LayerDef a = MakeWorld(best.data(), 16, 4, 64), b = MakeWorld(forced.data(), 16, 4, 64);
+  FakeHost host;
+  ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &a), PF_Err_NONE);
+  ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &b, static_cast<SimdLevel>(99)), PF_Err_NONE);
+  EXPECT_EQ(best, forced);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, RenderLevel, ::testing::ValuesIn(kSimdLevels),
+                         [](const auto& info) { return std::string(SimdLevelName(info.param)); });
+
+}  // namespace
+}  // namespace vortelle
