@@ -197,7 +197,7 @@ void Loop(const LoadedEffect& effect, const Options& options) {
   ParseRange(options.range, options.frames, request.first, request.last);
   const std::string pattern = options.output.empty() ? kDefaultLoopOutput : options.output;
   request.output = ParseFramePattern(pattern);
-  const ImageFormat format = ImageFormatOf(request.output.suffix);
+  const ImageFormat format = ImageFormatOf(FramePath(request.output, request.first));
   request.depth = options.depth.value_or(DefaultDepth(format));
   CheckDepthFits(format, request.depth);
   request.width = options.width;
@@ -236,6 +236,8 @@ int RunCommand(int argc, char** argv) {
   if (effect) version += "\nplug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " + effect->path;
   app.set_version_flag("--version", version);
   app.require_subcommand(0, 1);
+  // An option given twice takes its last value, as after a preset or an alias.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.fallthrough();
   app.add_option("--plugin", options.plugin, "The plug-in binary to drive (default: " + DefaultPluginFileName() +
                                                  " beside vortelle, or $VORTELLE_PLUGIN)");
@@ -252,6 +254,8 @@ int RunCommand(int argc, char** argv) {
   app.add_option("--preset", options.preset, "Read effect values from a JSON preset; options given here win")
       ->group(frameGroup);
   app.add_option("--save-preset", options.savePreset, "Write the effect values used to a JSON preset")->group(frameGroup);
+  app.add_flag("--quiet", options.quiet, "No progress display (there is none unless standard error is a terminal)")
+      ->group(frameGroup);
   if (effect) AddEffectOptions(app, effect->decls, options);
 
   CLI::App* render = app.add_subcommand("render", "Render one frame (also what plain `vortelle` does)");
@@ -259,7 +263,6 @@ int RunCommand(int argc, char** argv) {
   loop->add_option("--frames", options.frames, "Frames in the loop (N)")->required();
   loop->add_option("--range", options.range, "Render only frames A to B of the loop (e.g. 0-59), for render farms");
   loop->add_option("--jobs", options.jobs, "Frames rendered at once (default: all cores)");
-  loop->add_flag("--quiet", options.quiet, "No progress display");
   loop->footer("Frame and effect options: see vortelle --help. The pattern's #### (or %04d) is the frame number.");
   app.add_subcommand("info", "Show the plug-in's identity and its declared parameters");
   (void)render;

@@ -33,6 +33,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   std::atomic<int> done{0};
   std::atomic<bool> stop{false};
   Mutex failureLock;
+  int failedFrame = request.last + 1;
   std::string failure;
 
   // Each thread takes the next frame until none are left or one has failed.
@@ -45,8 +46,12 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
         WriteImage(FramePath(request.output, k), frame);
         ++done;
       } catch (const std::exception& error) {
+        // Of several frames failing at once, report the earliest.
         std::lock_guard<Mutex> lock(failureLock);
-        if (failure.empty()) failure = "frame " + std::to_string(k) + ": " + error.what();
+        if (k < failedFrame) {
+          failedFrame = k;
+          failure = "frame " + std::to_string(k) + ": " + error.what();
+        }
         stop = true;
       }
     }

@@ -1,0 +1,71 @@
+// `vortelle loop`: frame k is the single frame at phase 360·k/N, slices and
+// job counts do not change a byte, and the frame patterns name the files.
+#include <gtest/gtest.h>
+
+#include "cli/param_text.h"
+#include "tests/cli/image_files.h"
+#include "tests/cli/in_process.h"
+#include "tests/cli/run_vortelle.h"
+
+namespace vortelle::test {
+namespace {
+
+const std::vector<std::string> kSmall = {"--width", "40", "--height", "24", "--quiet"};
+
+std::vector<std::string> FrameNames(int count, const char* extension) {
+  std::vector<std::string> names;
+  char name[64];
+  for (int k = 0; k < count; ++k) {
+    std::snprintf(name, sizeof name, "f_%04d.%s", k, extension);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(Loop, FrameKEqualsASingleRenderAtPhase360kOverN) {
+  constexpr int kFrames = 5;
+  const TempFolder loop, single;
+  const RunResult run = RunVortelle(Concat({"loop", "--frames", "5", "-o", loop.Path("f_####.exr")}, Concat(kSmall, kLookOptions)));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(loop.Files(), FrameNames(kFrames, "exr"));
+  std::vector<Image> frames;
+  for (int k = 0; k < kFrames; ++k) {
+    SCOPED_TRACE(k);
+    // The look's own phase is the loop's start, so the loop's option comes last.
+    const std::string phase = FormatNumber(123.4 + 360.0 * k / kFrames);
+    const std::string path = single.Path(std::to_string(k) + ".exr");
+    const RunResult one = RunVortelle(Concat({"render", "-o", path}, Concat(Concat(kSmall, kLookOptions), {"--animation-phase", phase})));
+    ASSERT_EQ(one.status, 0) << one.err;
+    frames.push_back(ReadExr(loop.Path(FrameNames(kFrames, "exr")[k])));
+    EXPECT_EQ(frames.back().samples, ReadExr(path).samples);
+  }
+  for (int k = 1; k < kFrames; ++k) EXPECT_NE(frames[k].samples, frames[0].samples) << "frame " << k << " did not move";
+}
+
+TEST(Loop, RangeSlicesEqualTheFullLoopsFrames) {
+  const TempFolder full, sliced;
+  ASSERT_EQ(RunVortelle(Concat({"loop", "--frames", "6", "-o", full.Path("f_####.png")}, kSmall)).status, 0);
+  for (const char* range : {"1-2", "3-5"}) {
+    const RunResult run = RunVortelle(Concat({"loop", "--frames", "6", "--range", range, "-o", sliced.Path("f_####.png")}, kSmall));
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const std::vector<std::string> all = FrameNames(6, "png");
+  ASSERT_EQ(sliced.Files(), std::vector<std::string>(all.begin() + 1, all.end()));
+  for (const std::string& name : sliced.Files()) EXPECT_EQ(ReadFile(sliced.Path(name)), ReadFile(full.Path(name))) << name;
+}
+
+TEST(Loop, OneJobAndTwoJobsWriteIdenticalFiles) {
+  const TempFolder one, two;
+  for (const auto& [folder, jobs] : {std::pair{&one, "1"}, std::pair{&two, "2"}}) {
+    const RunResult run = RunVortelle(
+        Concat({"loop", "--frames", "6", "--jobs", jobs, "--depth", "16", "-o", folder->Path("f_%04d.png")}, kSmall));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress display when not on a terminal
+  }
+  ASSERT_EQ(one.Files(), FrameNames(6, "png"));
+  ASSERT_EQ(two.Files(), one.Files());
+  for (const std::string& name : one.Files()) EXPECT_EQ(ReadFile(one.Path(name)), ReadFile(two.Path(name))) << name;
+}
+
+}  // namespace
+}  // namespace vortelle::test
