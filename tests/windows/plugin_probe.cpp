@@ -225,6 +225,19 @@ int main(int argc, char** argv) {
   }
 
   {
+    // The error path unwinds an exception inside the plug-in: with the runtime
+    // linked in statically, that must work under the Windows loader too.
+    FakeHost host;
+    host.RefuseSuite(kPFANSISuite);
+    const PF_Err err = plugin.effect_main(PF_Cmd_ABOUT, &host.in_data, &host.out_data, nullptr,
+                                          nullptr, nullptr);
+    line("about_without_ansi_suite err=" + std::to_string(err));
+    const PF_Err unknown = plugin.effect_main(99, &host.in_data, &host.out_data, nullptr, nullptr,
+                                              nullptr);
+    line("command_99 err=" + std::to_string(unknown));
+  }
+
+  {
     PF_PreRenderInput input;
     PF_PreRenderOutput output;
     std::memset(&input, 0, sizeof input);
