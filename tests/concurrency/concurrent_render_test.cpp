@@ -1,0 +1,86 @@
+// Eight threads render different frames through EffectMain at once, each with
+// its own records and world, over and over; every frame must equal the same
+// frame rendered alone. Global and parameter setup stay on the main thread,
+// as a host keeps them.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "effect_host/effect_host.h"
+
+namespace vortelle {
+namespace {
+
+struct Frame {
+  ParamValues values;
+  int32_t width, height;
+  int depth;
+};
+
+int IndexOf(const LoadedEffect& effect, const std::string& name) {
+  for (const ParamDecl& decl : effect.decls)
+    if (decl.name == name) return decl.index;
+  ADD_FAILURE() << "no parameter " << name;
+  return 0;
+}
+
+// Frames that differ in phase, seed, flow type, depth and size; odd sizes so
+// that rows end mid-vector.
+std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
+  std::vector<Frame> frames;
+  for (int n = 0; n < count; ++n) {
+    Frame f;
+    f.width = 17 + 13 * n;
+    f.height = 9 + 5 * (n % 4);
+    f.depth = 8 << (n % 3);
+    f.values = DefaultValues(effect.decls, f.width, f.height);
+    f.values[IndexOf(effect, "Animation Phase")] = {45.0 * n + 0.5};
+    f.values[IndexOf(effect, "Random Seed")] = {static_cast<double>(n * 1237 % 10000)};
+    f.values[IndexOf(effect, "Flow Type")] = {static_cast<double>(1 + n % 3)};
+    f.values[IndexOf(effect, "Flow Angle")] = {-30.0 * n};
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+TEST(ConcurrentRender, EightThreadsRenderTheirOwnFramesAsIfAlone) {
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO);  // main thread only
+  ASSERT_TRUE(effect.threadedRendering);
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 6;
+  const std::vector<Frame> frames = DifferentFrames(effect, kThreads);
+
+  std::vector<PixelFrame> alone;
+  for (const Frame& f : frames) alone.push_back(RenderEffectFrame(effect, f.values, f.width, f.height, f.depth));
+
+  std::atomic<int> ready{0};
+  std::vector<int> mismatches(kThreads, 0);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();  // start together
+      for (int round = 0; round < kRounds; ++round) {
+        // Each thread walks the frames from its own starting point, so the
+        // same frame is also rendered by several threads at once.
+        const Frame& f = frames[(t + round) % kThreads];
+        const PixelFrame got = RenderEffectFrame(effect, f.values, f.width, f.height, f.depth);
+        if (got.bytes != alone[(t + round) % kThreads].bytes) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, mismatches[t]) << "thread " << t;
+  std::printf("%d threads x %d rounds: %d frames in %.3f s, all compared byte for byte\n", kThreads,
+              kRounds, kThreads * kRounds, seconds);
+}
+
+}  // namespace
+}  // namespace vortelle
