@@ -211,32 +211,16 @@ void Loop(const LoadedEffect& effect, const Options& options) {
   RenderLoop(effect, values, request);
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "vortelle: %s\n", message.c_str());
-  return 1;
-}
-
-}  // namespace
-
-int RunCommand(int argc, char** argv) {
-  Options options;
-  options.plugin = PluginPath(argc, argv);
-  std::optional<LoadedEffect> effect;
-  std::string loadError;
-  try {
-    effect = LoadEffect(options.plugin);
-  } catch (const HostError& error) {
-    loadError = error.what();
-    if (!AsksForHelpOrVersion(argc, argv)) return Fail(loadError);
-  }
-
-  CLI::App app("vortelle: renders Vortelle's fluid maps to PNG and EXR through the plug-in itself.", "vortelle");
+// The options: frame options and one per declared effect parameter on the
+// command itself (render and loop fall through to them), loop's own on loop.
+void DefineOptions(CLI::App& app, Options& options, const LoadedEffect* effect, const std::string& loadError) {
   app.footer(std::string(kExamples) + (loadError.empty() ? "" : "\n\nThe effect options are missing: " + loadError));
   std::string version = "vortelle " VORTELLE_VERSION;
-  if (effect) version += "\nplug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " + effect->path;
+  if (effect)
+    version += "\nplug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " + effect->path;
   app.set_version_flag("--version", version);
   app.require_subcommand(0, 1);
-  // An option given twice takes its last value, as after a preset or an alias.
+  // An option given twice takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.fallthrough();
   app.add_option("--plugin", options.plugin, "The plug-in binary to drive (default: " + DefaultPluginFileName() +
@@ -258,14 +242,36 @@ int RunCommand(int argc, char** argv) {
       ->group(frameGroup);
   if (effect) AddEffectOptions(app, effect->decls, options);
 
-  CLI::App* render = app.add_subcommand("render", "Render one frame (also what plain `vortelle` does)");
+  app.add_subcommand("render", "Render one frame (also what plain `vortelle` does)");
   CLI::App* loop = app.add_subcommand("loop", "Render a seamless loop: Animation Phase runs P + 360*k/N for k = 0..N-1");
   loop->add_option("--frames", options.frames, "Frames in the loop (N)")->required();
   loop->add_option("--range", options.range, "Render only frames A to B of the loop (e.g. 0-59), for render farms");
   loop->add_option("--jobs", options.jobs, "Frames rendered at once (default: all cores)");
   loop->footer("Frame and effect options: see vortelle --help. The pattern's #### (or %04d) is the frame number.");
   app.add_subcommand("info", "Show the plug-in's identity and its declared parameters");
-  (void)render;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vortelle: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  Options options;
+  options.plugin = PluginPath(argc, argv);
+  std::optional<LoadedEffect> effect;
+  std::string loadError;
+  try {
+    effect = LoadEffect(options.plugin);
+  } catch (const HostError& error) {
+    loadError = error.what();
+    if (!AsksForHelpOrVersion(argc, argv)) return Fail(loadError);
+  }
+
+  CLI::App app("vortelle: renders Vortelle's fluid maps to PNG and EXR through the plug-in itself.", "vortelle");
+  DefineOptions(app, options, effect ? &*effect : nullptr, loadError);
 
   try {
     app.parse(argc, argv);
@@ -284,9 +290,6 @@ int RunCommand(int argc, char** argv) {
   try {
     if (app.got_subcommand("info")) {
       std::fputs(InfoReport(*effect).c_str(), stdout);
-      std::string about = AboutText(*effect);
-      for (size_t at = about.find('\n'); at != std::string::npos; at = about.find('\n', at + 3)) about.replace(at, 1, "\n  ");
-      std::printf("\nAbout\n  %s\n", about.c_str());
     } else if (app.got_subcommand("loop")) {
       Loop(*effect, options);
     } else {

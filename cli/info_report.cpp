@@ -139,6 +139,11 @@ std::string InfoReport(const LoadedEffect& effect) {
                       sliderRange ? Range(decl, decl.sliderMin, decl.sliderMax) : "", DefaultText(decl), items});
   }
   text += "\nParameters\n" + Table(params);
+
+  std::string aboutText = AboutText(effect);
+  for (size_t at = aboutText.find('\n'); at != std::string::npos; at = aboutText.find('\n', at + 1))
+    aboutText.insert(at + 1, "  ");
+  text += "\nAbout\n  " + aboutText + "\n";
   return text;
 }
 

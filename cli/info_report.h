@@ -1,4 +1,5 @@
-// `vortelle info`: who the plug-in is and the parameters it declares.
+// `vortelle info`: who the plug-in is, the parameters it declares and its
+// about text.
 #pragma once
 
 #include <string>

@@ -163,8 +163,9 @@ ParamValue ParseParamValue(const ParamDecl& decl, const std::string& text) {
 std::string FormatParamValue(const ParamDecl& decl, const ParamValue& value) {
   switch (decl.kind) {
     case ParamKind::kPopup: {
-      const auto item = static_cast<size_t>(value.x);
-      return item >= 1 && item <= decl.items.size() ? decl.items[item - 1] : FormatNumber(value.x);
+      const bool listed = value.x >= 1 && value.x <= static_cast<double>(decl.items.size()) &&
+                          value.x == std::floor(value.x);
+      return listed ? decl.items[static_cast<size_t>(value.x) - 1] : FormatNumber(value.x);
     }
     case ParamKind::kPoint:
       return FormatNumber(value.x) + "," + FormatNumber(value.y);

@@ -57,6 +57,14 @@ int32_t FixedValue(double value, const ParamDecl& decl) {
   return *fixed;
 }
 
+// Integer values as the record holds them; anything else is refused rather
+// than converted out of range.
+PF_ParamValue IntegerValue(double value, const ParamDecl& decl) {
+  if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::floor(value))
+    throw HostError("\"" + decl.name + "\" value is not a whole number the host can hold");
+  return static_cast<PF_ParamValue>(value);
+}
+
 }  // namespace
 
 std::vector<PF_ParamDef> RunParamsSetup(PF_FilterProc effectMain, PF_InData inData) {
@@ -146,10 +154,10 @@ PF_ParamDef FillParamRecord(const PF_ParamDef& declared, const ParamDecl& decl, 
       record.u.fs_d.value = value.x;
       break;
     case ParamKind::kIntSlider:
-      record.u.sd.value = static_cast<PF_ParamValue>(value.x);
+      record.u.sd.value = IntegerValue(value.x, decl);
       break;
     case ParamKind::kPopup:
-      record.u.pd.value = static_cast<PF_ParamValue>(value.x);
+      record.u.pd.value = IntegerValue(value.x, decl);
       break;
     case ParamKind::kAngle:
       record.u.ad.value = FixedValue(value.x, decl);
