@@ -30,6 +30,14 @@ FrameConstants MakeFrameConstants(const FieldParams& p) {
   const float tau = Radians(p.animationPhase);
   c.phaseSin = SinF(tau);
   c.phaseCos = CosF(tau);
+  const float phase[2] = {c.phaseSin, c.phaseCos};
+  for (int n = 0; n < 2; ++n) {
+    const noise_kernel::LatticeAxis<ScalarLanes> axis = noise_kernel::ToLattice<ScalarLanes>(phase[n]);
+    c.phaseIndex[n] = axis.index;
+    c.phaseFraction[n] = axis.fraction;
+    c.phaseFade[n] = axis.fade;
+    c.phaseFar[n] = axis.far;
+  }
   c.flowScale = p.flowScale;
   c.flowFrequency = p.flowScale * 0.3f;
   c.flowStrength = p.flowStrength;

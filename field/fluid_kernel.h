@@ -3,6 +3,7 @@
 // renderer runs its SIMD instances over rows.
 #pragma once
 
+#include "field/force_inline.h"
 #include "field/frame_constants.h"
 #include "field/lane_math.h"
 #include "field/noise_kernel.h"
@@ -14,37 +15,38 @@ inline constexpr float kTwoPiF = 6.2831855f;
 
 // v in [0, 1]; NaN gives 0.
 template <class L>
-typename L::F Clamp01(typename L::F v) {
+VORTELLE_INLINE typename L::F Clamp01(typename L::F v) {
   using F = typename L::F;
   return L::Select(v >= 0.0f, L::Select(v < 1.0f, v, F(1.0f)), F(0.0f));
 }
 
 // atan2 lifted into [0, 2π]: a negative angle gets 2π added in double.
 template <class L>
-typename L::F PolarAngle(typename L::F dy, typename L::F dx) {
+VORTELLE_INLINE typename L::F PolarAngle(typename L::F dy, typename L::F dx) {
   using D = typename L::D;
   const typename L::F phi = Atan2<L>(dy, dx);
   D wide[L::kHalves];
   L::Widen(phi, wide);
+#pragma GCC unroll 2
   for (int h = 0; h < L::kHalves; ++h) wide[h] = wide[h] + kTwoPi;
   return L::Select(phi < 0.0f, L::Narrow(wide), phi);
 }
 
 template <class L>
-typename L::F WrapAngle(typename L::F theta) {
+VORTELLE_INLINE typename L::F WrapAngle(typename L::F theta) {
   const typename L::F r = Remainder<L>(theta, typename L::F(kTwoPiF));
   return L::Select(r < 0.0f, r + kTwoPiF, r);
 }
 
 template <class L>
-typename L::F SharpnessCurve(typename L::F s, int32_t curve, float exponent) {
+VORTELLE_INLINE typename L::F SharpnessCurve(typename L::F s, int32_t curve, float exponent) {
   if (curve > 0) return Pow<L>(s, typename L::F(exponent));
   if (curve < 0) return 1.0f - Pow<L>(1.0f - s, typename L::F(exponent));
   return s;
 }
 
 template <class L>
-typename L::F Gray(typename L::F x, typename L::F y, const FrameConstants& c) {
+VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const FrameConstants& c) {
   using F = typename L::F;
   const F ax = x + c.offsetX, ay = y + c.offsetY;
   const F X = (ax - 0.5f) * c.zoom + 0.5f, Y = (ay - 0.5f) * c.zoom + 0.5f;
@@ -84,14 +86,17 @@ typename L::F Gray(typename L::F x, typename L::F y, const FrameConstants& c) {
     flowed_y = Y + c.flowCos * m;
   }
 
-  const F phase_sin(c.phaseSin), phase_cos(c.phaseCos);
-  const F b = noise_kernel::ImprovedNoise4<L>((flowed_x - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift,
-                                              (flowed_y - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift,
-                                              phase_sin, phase_cos);
+  // Both lookups share z and w, the phase on the lattice, worked out per frame.
+  using Axis = noise_kernel::LatticeAxis<L>;
+  const Axis z{typename L::I(c.phaseIndex[0]), F(c.phaseFraction[0]), F(c.phaseFade[0]), F(c.phaseFar[0])};
+  const Axis w{typename L::I(c.phaseIndex[1]), F(c.phaseFraction[1]), F(c.phaseFade[1]), F(c.phaseFar[1])};
+  const F b = noise_kernel::ImprovedNoise4<L>(
+      noise_kernel::ToLattice<L>((flowed_x - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift),
+      noise_kernel::ToLattice<L>((flowed_y - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift), z, w);
   // The sharpness map is read at the offset position: not zoomed, not flowed.
-  const F nm = noise_kernel::ImprovedNoise4<L>((ax - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift,
-                                               (ay - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift,
-                                               phase_sin, phase_cos);
+  const F nm = noise_kernel::ImprovedNoise4<L>(
+      noise_kernel::ToLattice<L>((ax - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift),
+      noise_kernel::ToLattice<L>((ay - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift), z, w);
   F sh = Clamp01<L>(c.densityFloor + c.densitySpan * ((nm + 1.0f) * 0.5f));
   sh = SharpnessCurve<L>(sh, c.curve, c.curveExponent);
 

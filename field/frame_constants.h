@@ -17,6 +17,10 @@ struct FrameConstants {
   float flowAngle;                      // radians
   float flowSin, flowCos;               // of the flow angle
   float phaseSin, phaseCos;             // of the animation phase
+  // sin and cos of the phase on the noise lattice (z and w of both lookups):
+  // cell index, fraction, fade weight and offset from the far corner.
+  uint32_t phaseIndex[2];
+  float phaseFraction[2], phaseFade[2], phaseFar[2];
   float flowScale;
   float flowFrequency;                  // flowScale × 0.3
   float flowStrength;

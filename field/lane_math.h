@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "field/force_inline.h"
+
 namespace vortelle {
 
 // sin and cos for |x| >= 2^26, infinities and NaN (full-precision reduction).
@@ -44,51 +46,53 @@ inline constexpr float kRemainderFastLimit = 4194304.0f;
 struct Series {
   double c[13];
 };
-// atan u / u = Σ (−1)^k z^k / (2k + 1), z = u², k = 12..0.
+// Each series stops where its remainder falls below about 1e-10 of the
+// result, far under the half ulp (3e-8) of the float it is rounded to.
+// atan u / u = Σ (−1)^k z^k / (2k + 1), z = u² <= 0.072, k = 8..0.
+inline constexpr int kAtanTerms = 9;
 inline constexpr Series kAtanSeries = [] {
   Series s{};
-  for (int k = 12; k >= 0; --k) s.c[12 - k] = (k % 2 == 0 ? 1.0 : -1.0) / (2 * k + 1);
+  for (int k = kAtanTerms - 1; k >= 0; --k) s.c[kAtanTerms - 1 - k] = (k % 2 == 0 ? 1.0 : -1.0) / (2 * k + 1);
   return s;
 }();
-// ln m / 2s = Σ z^k / (2k + 1), z = s², k = 8..0.
+// ln m / 2s = Σ z^k / (2k + 1), z = s² <= 0.03, k = 6..0.
+inline constexpr int kLogTerms = 7;
 inline constexpr Series kLogSeries = [] {
   Series s{};
-  for (int k = 8; k >= 0; --k) s.c[8 - k] = 1.0 / (2 * k + 1);
+  for (int k = kLogTerms - 1; k >= 0; --k) s.c[kLogTerms - 1 - k] = 1.0 / (2 * k + 1);
   return s;
 }();
-// e^f = Σ f^n / n!, n = 11..0.
+// e^f = Σ f^n / n!, |f| <= 0.347, n = 8..0.
+inline constexpr int kExpTerms = 9;
 inline constexpr Series kExpSeries = [] {
   Series s{};
-  for (int n = 11; n >= 0; --n) {
+  for (int n = kExpTerms - 1; n >= 0; --n) {
     double factorial = 1.0;
     for (int i = 2; i <= n; ++i) factorial *= i;
-    s.c[11 - n] = 1.0 / factorial;
+    s.c[kExpTerms - 1 - n] = 1.0 / factorial;
   }
   return s;
 }();
 
 // Nearest whole number, ties to even, for |v| < 2^51.
 template <class D>
-D RoundWhole(D v) {
+VORTELLE_INLINE D RoundWhole(D v) {
   return (v + kRoundMagic) - kRoundMagic;
 }
 
-// sin r and cos r for |r| <= π/4 (Taylor series to r^15 and r^14, whose
-// remainders are below 1e-14), turned to the quadrant q (a whole number -2..2).
+// sin r and cos r for |r| <= π/4 (Taylor series to r^11 and r^12, whose
+// remainders are below 1e-11), turned to the quadrant q (a whole number -2..2).
 template <class L>
-void SinCosOfReduced(typename L::D r, typename L::D q, typename L::D& s, typename L::D& c) {
+VORTELLE_INLINE void SinCosOfReduced(typename L::D r, typename L::D q, typename L::D& s, typename L::D& c) {
   using D = typename L::D;
   const D r2 = r * r;
-  D ps = -1.0 / 1307674368000.0;
-  ps = ps * r2 + 1.0 / 6227020800.0;
-  ps = ps * r2 - 1.0 / 39916800.0;
+  D ps = -1.0 / 39916800.0;
   ps = ps * r2 + 1.0 / 362880.0;
   ps = ps * r2 - 1.0 / 5040.0;
   ps = ps * r2 + 1.0 / 120.0;
   ps = ps * r2 - 1.0 / 6.0;
   const D sin_r = r + (r * r2) * ps;
-  D pc = -1.0 / 87178291200.0;
-  pc = pc * r2 + 1.0 / 479001600.0;
+  D pc = 1.0 / 479001600.0;
   pc = pc * r2 - 1.0 / 3628800.0;
   pc = pc * r2 + 1.0 / 40320.0;
   pc = pc * r2 - 1.0 / 720.0;
@@ -104,7 +108,7 @@ void SinCosOfReduced(typename L::D r, typename L::D q, typename L::D& s, typenam
 
 // sin x and cos x for |x| < 2^26, in double.
 template <class L>
-void SinCosDouble(typename L::D x, typename L::D& s, typename L::D& c) {
+VORTELLE_INLINE void SinCosDouble(typename L::D x, typename L::D& s, typename L::D& c) {
   using D = typename L::D;
   const D k = RoundWhole(x * kTwoOverPi);
   const D r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
@@ -115,10 +119,11 @@ void SinCosDouble(typename L::D x, typename L::D& s, typename L::D& c) {
 }  // namespace lane_math
 
 template <class L>
-void SinCos(typename L::F x, typename L::F& sin_out, typename L::F& cos_out) {
+VORTELLE_INLINE void SinCos(typename L::F x, typename L::F& sin_out, typename L::F& cos_out) {
   using D = typename L::D;
   D xd[L::kHalves], sd[L::kHalves], cd[L::kHalves];
   L::Widen(x, xd);
+#pragma GCC unroll 2
   for (int h = 0; h < L::kHalves; ++h) lane_math::SinCosDouble<L>(xd[h], sd[h], cd[h]);
   sin_out = L::Select(x == 0.0f, x, L::Narrow(sd));  // sin ±0 = ±0
   cos_out = L::Narrow(cd);
@@ -135,7 +140,7 @@ void SinCos(typename L::F x, typename L::F& sin_out, typename L::F& cos_out) {
 
 // atan2(y, x), with the C library's results for zeros, infinities and NaN.
 template <class L>
-typename L::F Atan2(typename L::F y, typename L::F x) {
+VORTELLE_INLINE typename L::F Atan2(typename L::F y, typename L::F x) {
   using namespace lane_math;
   using D = typename L::D;
   using F = typename L::F;
@@ -144,6 +149,7 @@ typename L::F Atan2(typename L::F y, typename L::F x) {
   const F y_sign = L::FromBits((L::BitsOf(y) & 0x80000000u) | 0x3F800000u);
   D xd[L::kHalves], yd[L::kHalves], xs[L::kHalves], ys[L::kHalves], out[L::kHalves];
   L::Widen(x, xd), L::Widen(y, yd), L::Widen(x_sign, xs), L::Widen(y_sign, ys);
+#pragma GCC unroll 2
   for (int h = 0; h < L::kHalves; ++h) {
     const D ax = L::Abs(xd[h]), ay = L::Abs(yd[h]);
     const auto steep = ay > ax;
@@ -157,7 +163,8 @@ typename L::F Atan2(typename L::F y, typename L::F x) {
     const D u = L::Select(far, (t * kSqrt3 - 1.0) / (t + kSqrt3), t);
     const D z = u * u;
     D p = kAtanSeries.c[0];
-    for (int k = 1; k <= 12; ++k) p = p * z + kAtanSeries.c[k];
+#pragma GCC unroll 16
+    for (int k = 1; k < kAtanTerms; ++k) p = p * z + kAtanSeries.c[k];
     D a = L::Select(far, kSixthPi + u * p, u * p);
     a = L::Select(steep, kHalfPi - a, a);
     a = L::Select(xs[h] < 0.0, kPi - a, a);
@@ -168,7 +175,7 @@ typename L::F Atan2(typename L::F y, typename L::F x) {
 
 // x^y for x >= 0: exp2(y · log2 x) in double. Negative x gives NaN.
 template <class L>
-typename L::F Pow(typename L::F x, typename L::F y) {
+VORTELLE_INLINE typename L::F Pow(typename L::F x, typename L::F y) {
   using namespace lane_math;
   using D = typename L::D;
   using F = typename L::F;
@@ -183,12 +190,14 @@ typename L::F Pow(typename L::F x, typename L::F y) {
   e = L::Select(above_root2, e + 1u, e);
   D md[L::kHalves], ed[L::kHalves], yd[L::kHalves], out[L::kHalves];
   L::Widen(L::FromBits(m_bits), md), L::Widen(L::ToFloat(e), ed), L::Widen(y, yd);
+#pragma GCC unroll 2
   for (int h = 0; h < L::kHalves; ++h) {
     // ln m = 2s(1 + s²/3 + s⁴/5 + ...), s = (m − 1)/(m + 1), |s| <= 0.172.
     const D s = (md[h] - 1.0) / (md[h] + 1.0);
     const D z = s * s;
     D lp = kLogSeries.c[0];
-    for (int k = 1; k <= 8; ++k) lp = lp * z + kLogSeries.c[k];
+#pragma GCC unroll 16
+    for (int k = 1; k < kLogTerms; ++k) lp = lp * z + kLogSeries.c[k];
     D power = yd[h] * (ed[h] + ((s + s) * lp) * kLog2E);
     // Beyond ±200 the float result is 0 or infinity anyway.
     power = L::Select(power < -200.0, D(-200.0), power);
@@ -196,7 +205,8 @@ typename L::F Pow(typename L::F x, typename L::F y) {
     const D k = RoundWhole(power);
     const D f = (power - k) * kLn2;  // |f| <= 0.347: the series to f^11 leaves 1e-14
     D p = kExpSeries.c[0];
-    for (int n = 1; n <= 11; ++n) p = p * f + kExpSeries.c[n];
+#pragma GCC unroll 16
+    for (int n = 1; n < kExpTerms; ++n) p = p * f + kExpSeries.c[n];
     out[h] = p * L::PowerOfTwo(k);
   }
   F r = L::Narrow(out);
@@ -211,12 +221,13 @@ typename L::F Pow(typename L::F x, typename L::F y) {
 // fmod(x, y): x − n·y with n = trunc(x / y), exact. For |x / y| < 2^22 the
 // product n·y and the difference are exact in double.
 template <class L>
-typename L::F Remainder(typename L::F x, typename L::F y) {
+VORTELLE_INLINE typename L::F Remainder(typename L::F x, typename L::F y) {
   using namespace lane_math;
   using D = typename L::D;
   using F = typename L::F;
   D xd[L::kHalves], yd[L::kHalves], out[L::kHalves];
   L::Widen(x, xd), L::Widen(y, yd);
+#pragma GCC unroll 2
   for (int h = 0; h < L::kHalves; ++h) {
     const D q = xd[h] / yd[h];
     const D t = RoundWhole(q);

@@ -7,7 +7,27 @@
 
 #include <cstdint>
 
-namespace vortelle::avx512 {
+// The VBMI build includes this header under its own namespace, so that no
+// function of one build is taken for the other's by the linker.
+#ifndef VORTELLE_AVX512_NAMESPACE
+#define VORTELLE_AVX512_NAMESPACE avx512
+#endif
+
+namespace vortelle::VORTELLE_AVX512_NAMESPACE {
+
+inline constexpr unsigned char kPermutationBytes[256] = {151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103, 30, 69,
+      142, 8, 99, 37, 240, 21, 10, 23, 190, 6, 148, 247, 120, 234, 75, 0, 26, 197, 62, 94, 252,
+      219, 203, 117, 35, 11, 32, 57, 177, 33, 88, 237, 149, 56, 87, 174, 20, 125, 136, 171, 168,
+      68, 175, 74, 165, 71, 134, 139, 48, 27, 166, 77, 146, 158, 231, 83, 111, 229, 122, 60,
+      211, 133, 230, 220, 105, 92, 41, 55, 46, 245, 40, 244, 102, 143, 54, 65, 25, 63, 161, 1,
+      216, 80, 73, 209, 76, 132, 187, 208, 89, 18, 169, 200, 196, 135, 130, 116, 188, 159, 86,
+      164, 100, 109, 198, 173, 186, 3, 64, 52, 217, 226, 250, 124, 123, 5, 202, 38, 147, 118,
+      126, 255, 82, 85, 212, 207, 206, 59, 227, 47, 16, 58, 17, 182, 189, 28, 42, 223, 183, 170,
+      213, 119, 248, 152, 2, 44, 154, 163, 70, 221, 153, 101, 155, 167, 43, 172, 9, 129, 22, 39,
+      253, 19, 98, 108, 110, 79, 113, 224, 232, 178, 185, 112, 104, 218, 246, 97, 228, 251, 34,
+      242, 193, 238, 210, 144, 12, 191, 179, 162, 241, 81, 51, 145, 235, 249, 14, 239, 107, 49,
+      192, 214, 31, 181, 199, 106, 157, 184, 84, 204, 176, 115, 121, 50, 45, 127, 4, 150, 254,
+      138, 236, 205, 93, 222, 114, 67, 29, 24, 72, 243, 141, 128, 195, 78, 66, 215, 61, 156, 180};
 
 struct F {
   __m512 v;
@@ -63,11 +83,11 @@ inline DM operator>(D a, D b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)
 inline DM operator==(D a, D b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
 
 struct Lanes {
-  using F = avx512::F;
-  using I = avx512::I;
-  using M = avx512::M;
-  using D = avx512::D;
-  using DM = avx512::DM;
+  using F = VORTELLE_AVX512_NAMESPACE::F;
+  using I = VORTELLE_AVX512_NAMESPACE::I;
+  using M = VORTELLE_AVX512_NAMESPACE::M;
+  using D = VORTELLE_AVX512_NAMESPACE::D;
+  using DM = VORTELLE_AVX512_NAMESPACE::DM;
   static constexpr int kCount = 16;
   static constexpr int kHalves = 2;
 
@@ -94,8 +114,29 @@ struct Lanes {
   static M Equal(I a, I b) { return {_mm512_cmpeq_epi32_mask(a.v, b.v)}; }
   static M GreaterSigned(I a, I b) { return {_mm512_cmpgt_epi32_mask(a.v, b.v)}; }
   static I MulLo(I a, I b) { return _mm512_mullo_epi32(a.v, b.v); }
+#if defined(__AVX512VBMI__)
+  // Byte permutes over the 256 distinct entries held in four registers: no
+  // memory access. Lane bytes 0 and 2 index P[i] and P[i + 1] (both modulo 256).
+  static I GatherPair(const uint16_t*, I index) {
+    static constexpr auto kBytes = [] {
+      struct { unsigned char b[256]; } t{};
+      for (int n = 0; n < 256; ++n) t.b[n] = static_cast<unsigned char>(kPermutationBytes[n]);
+      return t;
+    }();
+    const __m512i t0 = _mm512_loadu_si512(kBytes.b), t1 = _mm512_loadu_si512(kBytes.b + 64);
+    const __m512i t2 = _mm512_loadu_si512(kBytes.b + 128), t3 = _mm512_loadu_si512(kBytes.b + 192);
+    const __m512i bytes = _mm512_or_si512(
+        _mm512_and_si512(index.v, _mm512_set1_epi32(0xFF)),
+        _mm512_and_si512(_mm512_slli_epi32(_mm512_add_epi32(index.v, _mm512_set1_epi32(1)), 16), _mm512_set1_epi32(0xFF0000)));
+    const __m512i low = _mm512_permutex2var_epi8(t0, bytes, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, bytes, t3);
+    const __m512i both = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+    return _mm512_and_si512(both, _mm512_set1_epi32(0x00FF00FF));
+  }
+#else
   // One 32-bit load at 16-bit entry i: P[i] and P[i + 1].
   static I GatherPair(const uint16_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 2); }
+#endif
 
   static void Widen(F v, D* halves) {
     halves[0] = _mm512_cvtps_pd(_mm512_castps512_ps256(v.v));
@@ -117,4 +158,4 @@ struct Lanes {
   static void Store(uint32_t* p, I v) { _mm512_storeu_si512(p, v.v); }
 };
 
-}  // namespace vortelle::avx512
+}  // namespace vortelle::VORTELLE_AVX512_NAMESPACE

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "field/force_inline.h"
+
 namespace vortelle {
 
 // The gradient noise permutation as 16-bit entries, so that one 32-bit load at
@@ -17,13 +19,13 @@ namespace noise_kernel {
 
 // (b − a) × t + a: subtract, multiply, add.
 template <class F>
-F Lerp(F a, F b, F t) {
+VORTELLE_INLINE F Lerp(F a, F b, F t) {
   return (b - a) * t + a;
 }
 
 // 6t^5 − 15t^4 + 10t^3 as ((t·6 − 15)·t + 10)·t·(t·t).
 template <class L>
-typename L::F QuinticFade(typename L::F t) {
+VORTELLE_INLINE typename L::F QuinticFade(typename L::F t) {
   typename L::F poly = t * 6.0f;
   poly = poly - 15.0f;
   poly = poly * t;
@@ -32,82 +34,97 @@ typename L::F QuinticFade(typename L::F t) {
   return poly * (t * t);
 }
 
-// (first + second) + third, picked by bits 3-4 of the hash and negated by bits 0-2.
+// (first + second) + third, picked by bits 3-4 of the hash and negated by
+// bits 0-2 (a negation is a flip of the sign bit). Higher bits are ignored.
 template <class L>
-typename L::F ImprovedGrad4(typename L::I hash, typename L::F x, typename L::F y, typename L::F z,
+VORTELLE_INLINE typename L::F ImprovedGrad4(typename L::I hash, typename L::F x, typename L::F y, typename L::F z,
                             typename L::F w) {
   using I = typename L::I;
-  const I h = hash & 31u;
-  const I row = h >> 3;
-  const auto first = L::Select(L::Equal(row, I(3u)), y, x);
-  const auto second = L::Select(L::GreaterSigned(row, I(1u)), z, y);
-  const auto third = L::Select(L::Equal(row, I(0u)), z, w);
-  // Negation is a flip of the sign bit.
-  return (L::FromBits(L::BitsOf(first) ^ ((h & 1u) << 31)) +
-          L::FromBits(L::BitsOf(second) ^ ((h & 2u) << 30))) +
-         L::FromBits(L::BitsOf(third) ^ ((h & 4u) << 29));
+  const I row_bits = hash & 24u;                                      // the row (h & 31) >> 3, times 8
+  const auto first = L::Select(L::Equal(row_bits, I(24u)), y, x);     // row 3 starts at y
+  const auto second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
+  const auto third = L::Select(L::Equal(row_bits, I(0u)), z, w);      // row 0 ends at z
+  const I sign = 0x80000000u;
+  return (L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
+          L::FromBits(L::BitsOf(second) ^ ((hash << 30) & sign))) +
+         L::FromBits(L::BitsOf(third) ^ ((hash << 29) & sign));
 }
+
+// One coordinate on the lattice: its cell index modulo 256, its fraction in
+// the cell, the fraction's fade weight and its offset from the far corner.
+template <class L>
+struct LatticeAxis {
+  typename L::I index;
+  typename L::F fraction, fade, far;
+};
 
 // Floor through a truncating conversion made only where it is defined: NaN,
 // infinities and |p| >= 2^31 (all whole) keep p as their floor and take
 // index 0, so their fraction is NaN or 0.
 template <class L>
-void ToLattice(typename L::F p, typename L::I& index, typename L::F& fraction) {
+VORTELLE_INLINE LatticeAxis<L> ToLattice(typename L::F p) {
   using I = typename L::I;
   const auto fits = L::And(p >= -2147483648.0f, p < 2147483648.0f);
   I whole = L::Select(fits, L::Truncate(p), I(0u));
   const auto inexact = L::And(fits, L::ToFloat(whole) != p);
   whole = L::Select(L::And(inexact, p < 0.0f), whole - 1u, whole);
   const auto floor = L::Select(inexact, L::ToFloat(whole), p);
-  index = whole & 255u;
-  fraction = p - floor;
+  const typename L::F fraction = p - floor;
+  return {whole & 255u, fraction, QuinticFade<L>(fraction), fraction - 1.0f};
 }
 
+// The noise at four coordinates already on the lattice. The sampler passes
+// the same z and w (the animation phase) for a whole frame.
 template <class L>
-typename L::F ImprovedNoise4(typename L::F x, typename L::F y, typename L::F z, typename L::F w) {
+VORTELLE_INLINE typename L::F ImprovedNoise4(const LatticeAxis<L>& ax, const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
+                             const LatticeAxis<L>& aw) {
   using F = typename L::F;
   using I = typename L::I;
-  I X, Y, Z, W;
-  F fx, fy, fz, fw;
-  ToLattice<L>(x, X, fx), ToLattice<L>(y, Y, fy), ToLattice<L>(z, Z, fz), ToLattice<L>(w, W, fw);
-  const F ux = QuinticFade<L>(fx), uy = QuinticFade<L>(fy), uz = QuinticFade<L>(fz),
-          uw = QuinticFade<L>(fw);
+  const F fx = ax.fraction, fy = ay.fraction, fz = az.fraction, fw = aw.fraction;
+  const F ux = ax.fade, uy = ay.fade, uz = az.fade, uw = aw.fade;
+  const I X = ax.index, Y = ay.index, Z = az.index, W = aw.index;
 
   // Each pair holds P[n] in its low half and P[n + 1] in its high half.
   const uint16_t* P = NoisePermutationPairs;
-  auto low = [](I pair) { return pair & 0xFFFFu; };
-  auto high = [](I pair) { return pair >> 16; };
+  auto low = [](I pair) VORTELLE_INLINE_LAMBDA { return pair & 0xFFFFu; };
+  auto high = [](I pair) VORTELLE_INLINE_LAMBDA { return pair >> 16; };
   const I px = L::GatherPair(P, X);
   const I pa = L::GatherPair(P, low(px) + Y), pb = L::GatherPair(P, high(px) + Y);
   const I paa = L::GatherPair(P, low(pa) + Z), pab = L::GatherPair(P, high(pa) + Z);
   const I pba = L::GatherPair(P, low(pb) + Z), pbb = L::GatherPair(P, high(pb) + Z);
-  // Corner hashes for w offsets 0 (low) and 1 (high).
-  const I aaa = L::GatherPair(P, low(paa) + W), aab = L::GatherPair(P, high(paa) + W);
-  const I aba = L::GatherPair(P, low(pab) + W), abb = L::GatherPair(P, high(pab) + W);
-  const I baa = L::GatherPair(P, low(pba) + W), bab = L::GatherPair(P, high(pba) + W);
-  const I bba = L::GatherPair(P, low(pbb) + W), bbb = L::GatherPair(P, high(pbb) + W);
-
   // Offsets from the corners at 1 along each axis.
-  const F gx = fx - 1.0f, gy = fy - 1.0f, gz = fz - 1.0f, gw = fw - 1.0f;
+  const F gx = ax.far, gy = ay.far, gz = az.far, gw = aw.far;
 
-  // Blend along x, then y, then z, for one offset along w.
-  auto blend_xyz = [&](auto pick, F ow) {
-    const F e00 = Lerp(ImprovedGrad4<L>(pick(aaa), fx, fy, fz, ow),
-                       ImprovedGrad4<L>(pick(baa), gx, fy, fz, ow), ux);
-    const F e10 = Lerp(ImprovedGrad4<L>(pick(aba), fx, gy, fz, ow),
-                       ImprovedGrad4<L>(pick(bba), gx, gy, fz, ow), ux);
-    const F e01 = Lerp(ImprovedGrad4<L>(pick(aab), fx, fy, gz, ow),
-                       ImprovedGrad4<L>(pick(bab), gx, fy, gz, ow), ux);
-    const F e11 = Lerp(ImprovedGrad4<L>(pick(abb), fx, gy, gz, ow),
-                       ImprovedGrad4<L>(pick(bbb), gx, gy, gz, ow), ux);
-    return Lerp(Lerp(e00, e10, uy), Lerp(e01, e11, uy), uz);
+  // Blend along x for the corners at offsets (j, k) along y and z, for both
+  // offsets along w at once: one lookup gives the hashes of both (low for
+  // w offset 0, high for 1). Going corner by corner keeps few values alive;
+  // the blends are those of the x, y, z, w order, so the bits do not change.
+  struct Pair {
+    F w0, w1;
   };
-  return Lerp(blend_xyz(low, fw), blend_xyz(high, gw), uw);
+  auto blend_x = [&](I pair_a, I pair_b, F oy, F oz) VORTELLE_INLINE_LAMBDA {
+    const I ha = L::GatherPair(P, pair_a + W), hb = L::GatherPair(P, pair_b + W);
+    // The whole pair goes in for offset 0: the gradient reads only bits 0-4.
+    return Pair{Lerp(ImprovedGrad4<L>(ha, fx, oy, oz, fw), ImprovedGrad4<L>(hb, gx, oy, oz, fw), ux),
+                Lerp(ImprovedGrad4<L>(high(ha), fx, oy, oz, gw), ImprovedGrad4<L>(high(hb), gx, oy, oz, gw), ux)};
+  };
+  const Pair e00 = blend_x(low(paa), low(pba), fy, fz);
+  const Pair e10 = blend_x(low(pab), low(pbb), gy, fz);
+  const F y0w0 = Lerp(e00.w0, e10.w0, uy), y0w1 = Lerp(e00.w1, e10.w1, uy);
+  const Pair e01 = blend_x(high(paa), high(pba), fy, gz);
+  const Pair e11 = blend_x(high(pab), high(pbb), gy, gz);
+  const F y1w0 = Lerp(e01.w0, e11.w0, uy), y1w1 = Lerp(e01.w1, e11.w1, uy);
+  return Lerp(Lerp(y0w0, y1w0, uz), Lerp(y0w1, y1w1, uz), uw);
+}
+
+template <class L>
+VORTELLE_INLINE typename L::F ImprovedNoise4(typename L::F x, typename L::F y, typename L::F z, typename L::F w) {
+  return ImprovedNoise4<L>(ToLattice<L>(x), ToLattice<L>(y), ToLattice<L>(z), ToLattice<L>(w));
 }
 
 // Truncation toward zero, minus one unless v > 0.
 template <class L>
-typename L::I SimplexFloor(typename L::F v) {
+VORTELLE_INLINE typename L::I SimplexFloor(typename L::F v) {
   const typename L::I n = L::Truncate(v);
   return L::Select(v > 0.0f, n, n - 1u);
 }
@@ -118,9 +135,9 @@ inline constexpr uint32_t kCellFactor[4] = {374761393u, 668265263u, 2147483647u,
 // Gradient component of entry n along an axis: 0 on the axis n / 8; the other
 // three axes, in x, y, z, w order, are −1 where bits 2, 1, 0 of n are set.
 template <class L>
-typename L::F GradientComponent(typename L::I row, typename L::I n, int axis) {
+VORTELLE_INLINE typename L::F GradientComponent(typename L::I row, typename L::I n, int axis) {
   using I = typename L::I;
-  auto sign_of_bit = [&](int bit) { return L::FromBits(0x3F800000u | ((n >> bit) & 1u) << 31); };
+  auto sign_of_bit = [&](int bit) VORTELLE_INLINE_LAMBDA { return L::FromBits(0x3F800000u | ((n >> bit) & 1u) << 31); };
   typename L::F g;
   if (axis == 0) {
     g = sign_of_bit(2);
@@ -134,7 +151,7 @@ typename L::F GradientComponent(typename L::I row, typename L::I n, int axis) {
 }
 
 template <class L>
-typename L::F SimplexNoise4(typename L::F x, typename L::F y, int32_t seed) {
+VORTELLE_INLINE typename L::F SimplexNoise4(typename L::F x, typename L::F y, int32_t seed) {
   using F = typename L::F;
   using I = typename L::I;
   constexpr float kSkew = std::bit_cast<float>(0x3E9E377Au);    // (√5 − 1)/4
@@ -152,8 +169,8 @@ typename L::F SimplexNoise4(typename L::F x, typename L::F y, int32_t seed) {
 
   // Rank the relative coordinates; ties go to the later axis.
   const auto xy = x0 > y0, xz = x0 > z0, xw = x0 > w0, yz = y0 > z0, yw = y0 > w0, zw = z0 > w0;
-  auto one = [](auto m) { return L::Select(m, I(1u), I(0u)); };
-  auto one_unless = [](auto m) { return L::Select(m, I(0u), I(1u)); };
+  auto one = [](auto m) VORTELLE_INLINE_LAMBDA { return L::Select(m, I(1u), I(0u)); };
+  auto one_unless = [](auto m) VORTELLE_INLINE_LAMBDA { return L::Select(m, I(0u), I(1u)); };
   const I rank[4] = {one(xy) + one(xz) + one(xw), one_unless(xy) + one(yz) + one(yw),
                      one_unless(xz) + one_unless(yz) + one(zw),
                      one_unless(xw) + one_unless(yw) + one_unless(zw)};
@@ -164,7 +181,7 @@ typename L::F SimplexNoise4(typename L::F x, typename L::F y, int32_t seed) {
                       L::MulLo(j, I(kCellFactor[1])) + L::MulLo(k, I(kCellFactor[2])) +
                       L::MulLo(l, I(kCellFactor[3]));
 
-  auto contribution = [&](const F (&c)[4], I hash) {
+  auto contribution = [&](const F (&c)[4], I hash) VORTELLE_INLINE_LAMBDA {
     const F t = kRadiusSquared - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] - c[3] * c[3];
     const F t2 = t * t;
     const F t4 = t2 * t2;
@@ -175,7 +192,7 @@ typename L::F SimplexNoise4(typename L::F x, typename L::F y, int32_t seed) {
     return L::Select(t >= 0.0f, dot * t4, F(0.0f));  // outside the falloff, or NaN
   };
   // Corners 1..3 step along the one, two and three highest-ranked axes.
-  auto corner = [&](uint32_t min_rank, float offset) {
+  auto corner = [&](uint32_t min_rank, float offset) VORTELLE_INLINE_LAMBDA {
     F c[4];
     I hash = base_hash;
     for (int a = 0; a < 4; ++a) {

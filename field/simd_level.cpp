@@ -7,6 +7,7 @@ const LevelKernels& ScalarKernels();
 const LevelKernels& Sse2Kernels();
 const LevelKernels& Avx2Kernels();
 const LevelKernels& Avx512Kernels();
+const LevelKernels& Avx512VbmiKernels();
 
 const char* SimdLevelName(SimdLevel level) {
   switch (level) {
@@ -14,6 +15,7 @@ const char* SimdLevelName(SimdLevel level) {
     case SimdLevel::kSse2: return "sse2";
     case SimdLevel::kAvx2: return "avx2";
     case SimdLevel::kAvx512: return "avx512";
+    case SimdLevel::kAvx512Vbmi: return "avx512vbmi";
   }
   return "unknown";
 }
@@ -31,11 +33,14 @@ bool SimdLevelSupported(SimdLevel level) {
     case SimdLevel::kAvx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    case SimdLevel::kAvx512Vbmi:
+      return SimdLevelSupported(SimdLevel::kAvx512) && __builtin_cpu_supports("avx512vbmi");
   }
   return false;
 }
 
 SimdLevel BestSimdLevel() {
+  if (SimdLevelSupported(SimdLevel::kAvx512Vbmi)) return SimdLevel::kAvx512Vbmi;
   if (SimdLevelSupported(SimdLevel::kAvx512)) return SimdLevel::kAvx512;
   if (SimdLevelSupported(SimdLevel::kAvx2)) return SimdLevel::kAvx2;
   return SimdLevel::kSse2;
@@ -44,6 +49,9 @@ SimdLevel BestSimdLevel() {
 const LevelKernels& KernelsFor(SimdLevel level) {
   // A level the CPU lacks falls back to the widest one below it.
   switch (level) {
+    case SimdLevel::kAvx512Vbmi:
+      if (SimdLevelSupported(SimdLevel::kAvx512Vbmi)) return Avx512VbmiKernels();
+      [[fallthrough]];
     case SimdLevel::kAvx512:
       if (SimdLevelSupported(SimdLevel::kAvx512)) return Avx512Kernels();
       [[fallthrough]];

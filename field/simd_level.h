@@ -13,9 +13,12 @@ enum class SimdLevel : int32_t {
   kSse2 = 1,    // 4 lanes; every x86-64 CPU
   kAvx2 = 2,    // 8 lanes; needs AVX2 and FMA
   kAvx512 = 3,  // 16 lanes; needs AVX-512 F, DQ, BW and VL
+  // 16 lanes, and the noise permutation read by byte permutes from registers
+  // instead of gathers; also needs AVX-512 VBMI (Ice Lake, Zen 4 and later).
+  kAvx512Vbmi = 4,
 };
 inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2,
-                                            SimdLevel::kAvx512};
+                                            SimdLevel::kAvx512, SimdLevel::kAvx512Vbmi};
 
 const char* SimdLevelName(SimdLevel level);
 // Whether this CPU (and its operating system) runs the level's instructions.
