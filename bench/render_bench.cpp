@@ -1,9 +1,11 @@
 // ns per pixel of RenderFrame at 1920×1080 for each flow type and depth, with
-// each kernel level this CPU runs forced in turn (scalar included), with the
-// default parameters (Scale 5, Flow Strength 3, Sharpness Density 0.5 are the
-// popup's and sliders' defaults; density 0.75 exercises the power curve).
+// each kernel level this CPU runs forced in turn (scalar included). The
+// parameters are the effect's defaults except Flow Angle 30 and Animation
+// Phase 45; BM_RenderFrameCurve sets Sharpness Density 0.75, which adds the
+// power curve of the sharpness map (density 0.5, the default, skips it).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "field/simd_level.h"
@@ -25,11 +27,12 @@ constexpr Depth kDepths[] = {{"8bit", PF_PixelFormat_ARGB32, 4},
                              {"float", PF_PixelFormat_ARGB128, 16}};
 const char* const kFlows[] = {"", "Directional", "Swirl", "Turbulence"};
 
-void BM_RenderFrame(benchmark::State& state) {
+void RenderFrames(benchmark::State& state, double density) {
   const SimdLevel level = static_cast<SimdLevel>(state.range(0));
   const A_long flow_item = static_cast<A_long>(state.range(1));
   const Depth& depth = kDepths[state.range(2)];
-  state.SetLabel(std::string(SimdLevelName(level)) + " " + kFlows[flow_item] + " " + depth.name);
+  state.SetLabel(std::string(SimdLevelName(level)) + " " + kFlows[flow_item] + " " + depth.name +
+                 (density != 0.5 ? " density " + std::to_string(density).substr(0, 4) : ""));
   if (!SimdLevelSupported(level)) {
     state.SkipWithError("level not supported by this CPU");
     return;
@@ -42,7 +45,7 @@ void BM_RenderFrame(benchmark::State& state) {
   params.SetFloat(kFlowStrength, 3.0);
   params.SetFloat(kFlowScale, 5.0);
   params.SetFloat(kMaximumSharpness, 0.8);
-  params.SetFloat(kSharpnessDensity, 0.75);
+  params.SetFloat(kSharpnessDensity, density);
   params.SetFloat(kSharpnessMapScale, 2.0);
   params.SetFloat(kContrast, 1.0);
   params.SetAngle(kAnimationPhase, testing::ToFixed(45));
@@ -60,13 +63,22 @@ void BM_RenderFrame(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 
+void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, 0.5); }
+void BM_RenderFrameCurve(benchmark::State& state) { RenderFrames(state, 0.75); }
+
 void Args(benchmark::internal::Benchmark* b) {
   for (SimdLevel level : kSimdLevels)
     for (int flow = 1; flow <= 3; ++flow)
       for (int depth = 0; depth < 3; ++depth) b->Args({static_cast<int>(level), flow, depth});
 }
 
+void EightBitArgs(benchmark::internal::Benchmark* b) {
+  for (SimdLevel level : kSimdLevels)
+    for (int flow = 1; flow <= 3; ++flow) b->Args({static_cast<int>(level), flow, 0});
+}
+
 BENCHMARK(BM_RenderFrame)->Apply(Args)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_RenderFrameCurve)->Apply(EightBitArgs)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 }  // namespace vortelle

@@ -17,7 +17,7 @@ float Radians(float degrees) {
 
 }  // namespace
 
-FrameConstants MakeFrameConstants(const FieldParams& p) {
+FrameConstants MakeFrameConstants(const FieldParams& p, bool with_tables) {
   FrameConstants c{};
   c.flowType = p.flowType;
   c.randomSeed = p.randomSeed;
@@ -61,6 +61,7 @@ FrameConstants MakeFrameConstants(const FieldParams& p) {
   c.stepHigh = w + 0.5f;
   c.stepWidth = c.stepHigh - c.stepLow;
   c.contrastGain = p.contrastGain;
+  if (with_tables) c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
   return c;
 }
 
@@ -80,7 +81,7 @@ float SharpnessCurve(float s, float d) {
 }
 
 FieldSample SampleFluidField(float x, float y, const FieldParams& params) {
-  const float g = fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params));
+  const float g = fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params, false));
   return {1.0f, g, g, g};
 }
 

@@ -90,13 +90,23 @@ VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const Frame
   using Axis = noise_kernel::LatticeAxis<L>;
   const Axis z{typename L::I(c.phaseIndex[0]), F(c.phaseFraction[0]), F(c.phaseFade[0]), F(c.phaseFar[0])};
   const Axis w{typename L::I(c.phaseIndex[1]), F(c.phaseFraction[1]), F(c.phaseFade[1]), F(c.phaseFar[1])};
-  const F b = noise_kernel::ImprovedNoise4<L>(
-      noise_kernel::ToLattice<L>((flowed_x - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift),
-      noise_kernel::ToLattice<L>((flowed_y - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift), z, w);
+  // One lane recomputes the whole hash chain; wider instances take its last
+  // two steps from the frame's tables. Both give the same hashes.
+  auto noise = [&](F px, F py) VORTELLE_INLINE_LAMBDA {
+    const Axis x_axis = noise_kernel::ToLattice<L>(px), y_axis = noise_kernel::ToLattice<L>(py);
+    if constexpr (L::kCount == 1) {
+      return noise_kernel::ImprovedNoise4<L>(x_axis, y_axis, z, w);
+    } else {
+      return noise_kernel::BlendCorners<L>(
+          noise_kernel::HashChainWithPhaseTables<L>(x_axis.index, y_axis.index, c.phaseHashes), x_axis,
+          y_axis, z, w);
+    }
+  };
+  const F b = noise((flowed_x - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift,
+                    (flowed_y - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift);
   // The sharpness map is read at the offset position: not zoomed, not flowed.
-  const F nm = noise_kernel::ImprovedNoise4<L>(
-      noise_kernel::ToLattice<L>((ax - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift),
-      noise_kernel::ToLattice<L>((ay - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift), z, w);
+  const F nm = noise((ax - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift,
+                     (ay - 0.5f) * c.sharpnessMapScale + 0.5f + c.seedShift);
   F sh = Clamp01<L>(c.densityFloor + c.densitySpan * ((nm + 1.0f) * 0.5f));
   sh = SharpnessCurve<L>(sh, c.curve, c.curveExponent);
 

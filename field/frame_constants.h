@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "field/field_params.h"
+#include "field/phase_hash_tables.h"
 
 namespace vortelle {
 
@@ -33,8 +34,10 @@ struct FrameConstants {
   float curveExponent;
   float stepLow, stepHigh, stepWidth;   // the hardening smooth step
   float contrastGain;
+  PhaseHashTables phaseHashes;  // used by the SIMD instances
 };
 
-FrameConstants MakeFrameConstants(const FieldParams& params);
+// with_tables false leaves phaseHashes empty, for the one-pixel sampler.
+FrameConstants MakeFrameConstants(const FieldParams& params, bool with_tables = true);
 
 }  // namespace vortelle

@@ -24,6 +24,19 @@ const int32_t NoisePermutation[512] = {VORTELLE_PERMUTATION, VORTELLE_PERMUTATIO
 const uint16_t NoisePermutationPairs[516] = {VORTELLE_PERMUTATION, VORTELLE_PERMUTATION};
 #undef VORTELLE_PERMUTATION
 
+PhaseHashTables MakePhaseHashTables(uint32_t z_cell, uint32_t w_cell) {
+  PhaseHashTables t{};
+  for (uint32_t u = 0; u < 256; ++u)
+    for (uint32_t k = 0; k < 2; ++k)
+      for (uint32_t l = 0; l < 2; ++l) {
+        const uint32_t hash = static_cast<uint32_t>(
+            NoisePermutation[static_cast<uint32_t>(NoisePermutation[u + z_cell + k]) + w_cell + l]);
+        t.byValue[u] |= hash << (8 * (2 * k + l));
+        t.byOffset[2 * k + l][u] = static_cast<uint8_t>(hash);
+      }
+  return t;
+}
+
 float QuinticFade(float t) { return noise_kernel::QuinticFade<ScalarLanes>(t); }
 
 float ImprovedGrad4(int32_t hash, float x, float y, float z, float w) {

@@ -100,6 +100,10 @@ struct Lanes {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index.v, 2);
   }
 
+  static I Gather32(const uint32_t* table, I index) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index.v, 4);
+  }
+
   static void Widen(F v, D* halves) {
     halves[0] = _mm256_cvtps_pd(_mm256_castps256_ps128(v.v));
     halves[1] = _mm256_cvtps_pd(_mm256_extractf128_ps(v.v, 1));

@@ -115,28 +115,32 @@ struct Lanes {
   static M GreaterSigned(I a, I b) { return {_mm512_cmpgt_epi32_mask(a.v, b.v)}; }
   static I MulLo(I a, I b) { return _mm512_mullo_epi32(a.v, b.v); }
 #if defined(__AVX512VBMI__)
-  // Byte permutes over the 256 distinct entries held in four registers: no
-  // memory access. Lane bytes 0 and 2 index P[i] and P[i + 1] (both modulo 256).
+  // Byte i of each lane replaced by table[byte i]: two two-register byte
+  // permutes (entries 0-127 and 128-255) and a blend on the index's top bit.
+  static I LookupBytes(const uint8_t* table, I bytes) {
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), bytes.v, _mm512_loadu_si512(table + 64));
+    const __m512i high =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), bytes.v, _mm512_loadu_si512(table + 192));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes.v), low, high);
+  }
+  // The noise permutation's 256 distinct entries, looked up by bytes 0 and
+  // 2 of each lane: P[i] and P[i + 1] (both modulo 256), no memory access.
   static I GatherPair(const uint16_t*, I index) {
-    static constexpr auto kBytes = [] {
-      struct { unsigned char b[256]; } t{};
-      for (int n = 0; n < 256; ++n) t.b[n] = static_cast<unsigned char>(kPermutationBytes[n]);
-      return t;
-    }();
-    const __m512i t0 = _mm512_loadu_si512(kBytes.b), t1 = _mm512_loadu_si512(kBytes.b + 64);
-    const __m512i t2 = _mm512_loadu_si512(kBytes.b + 128), t3 = _mm512_loadu_si512(kBytes.b + 192);
-    const __m512i bytes = _mm512_or_si512(
-        _mm512_and_si512(index.v, _mm512_set1_epi32(0xFF)),
-        _mm512_and_si512(_mm512_slli_epi32(_mm512_add_epi32(index.v, _mm512_set1_epi32(1)), 16), _mm512_set1_epi32(0xFF0000)));
-    const __m512i low = _mm512_permutex2var_epi8(t0, bytes, t1);
-    const __m512i high = _mm512_permutex2var_epi8(t2, bytes, t3);
-    const __m512i both = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
-    return _mm512_and_si512(both, _mm512_set1_epi32(0x00FF00FF));
+    const __m512i next = _mm512_slli_epi32(_mm512_add_epi32(index.v, _mm512_set1_epi32(1)), 16);
+    const I bytes = _mm512_ternarylogic_epi32(index.v, next, _mm512_set1_epi32(static_cast<int32_t>(0xFFFF0000u)),
+                                              0xD8);  // high halves from next, low from index
+    return _mm512_and_si512(LookupBytes(kPermutationBytes, bytes).v, _mm512_set1_epi32(0x00FF00FF));
   }
 #else
   // One 32-bit load at 16-bit entry i: P[i] and P[i + 1].
   static I GatherPair(const uint16_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 2); }
 #endif
+  static I Gather32(const uint32_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 4); }
+
+  // Entry (index & 31) of a 32-float table, across two registers.
+  static F Lookup32(const float* table, I index) {
+    return _mm512_permutex2var_ps(_mm512_loadu_ps(table), index.v, _mm512_loadu_ps(table + 16));
+  }
 
   static void Widen(F v, D* halves) {
     halves[0] = _mm512_cvtps_pd(_mm512_castps512_ps256(v.v));

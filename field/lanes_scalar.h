@@ -59,6 +59,8 @@ struct ScalarLanes {
     return pair;
   }
 
+  static uint32_t Gather32(const uint32_t* table, uint32_t index) { return table[index]; }
+
   static void Widen(float v, double* halves) { halves[0] = v; }
   static float Narrow(const double* halves) { return static_cast<float>(halves[0]); }
   // 2^k for a whole k in [-1022, 1023].

@@ -112,6 +112,13 @@ struct Lanes {
     return _mm_setr_epi32(pair(n[0]), pair(n[1]), pair(n[2]), pair(n[3]));
   }
 
+  static I Gather32(const uint32_t* table, I index) {
+    alignas(16) uint32_t n[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), index.v);
+    return _mm_setr_epi32(static_cast<int32_t>(table[n[0]]), static_cast<int32_t>(table[n[1]]),
+                          static_cast<int32_t>(table[n[2]]), static_cast<int32_t>(table[n[3]]));
+  }
+
   static void Widen(F v, D* halves) {
     halves[0] = _mm_cvtps_pd(v.v);
     halves[1] = _mm_cvtps_pd(_mm_movehl_ps(v.v, v.v));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "field/force_inline.h"
+#include "field/phase_hash_tables.h"
 
 namespace vortelle {
 
@@ -73,48 +74,106 @@ VORTELLE_INLINE LatticeAxis<L> ToLattice(typename L::F p) {
   return {whole & 255u, fraction, QuinticFade<L>(fraction), fraction - 1.0f};
 }
 
-// The noise at four coordinates already on the lattice. The sampler passes
-// the same z and w (the animation phase) for a whole frame.
+// The hashes of the 16 corners of a cell, [i][j][k][l] for the offsets along
+// x, y, z, w; only their low five bits count.
 template <class L>
-VORTELLE_INLINE typename L::F ImprovedNoise4(const LatticeAxis<L>& ax, const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
-                             const LatticeAxis<L>& aw) {
-  using F = typename L::F;
+struct CornerHashes {
+  typename L::I h[2][2][2][2];
+};
+
+// Each pair holds P[n] in its low half and P[n + 1] in its high half.
+template <class L>
+VORTELLE_INLINE typename L::I Low(typename L::I pair) {
+  return pair & 0xFFFFu;
+}
+template <class L>
+VORTELLE_INLINE typename L::I High(typename L::I pair) {
+  return pair >> 16;
+}
+
+// The whole hash chain: P[P[P[P[X + i] + Y + j] + Z + k] + W + l].
+template <class L>
+VORTELLE_INLINE CornerHashes<L> HashChain(typename L::I X, typename L::I Y, typename L::I Z, typename L::I W) {
   using I = typename L::I;
-  const F fx = ax.fraction, fy = ay.fraction, fz = az.fraction, fw = aw.fraction;
-  const F ux = ax.fade, uy = ay.fade, uz = az.fade, uw = aw.fade;
-  const I X = ax.index, Y = ay.index, Z = az.index, W = aw.index;
-
-  // Each pair holds P[n] in its low half and P[n + 1] in its high half.
   const uint16_t* P = NoisePermutationPairs;
-  auto low = [](I pair) VORTELLE_INLINE_LAMBDA { return pair & 0xFFFFu; };
-  auto high = [](I pair) VORTELLE_INLINE_LAMBDA { return pair >> 16; };
   const I px = L::GatherPair(P, X);
-  const I pa = L::GatherPair(P, low(px) + Y), pb = L::GatherPair(P, high(px) + Y);
-  const I paa = L::GatherPair(P, low(pa) + Z), pab = L::GatherPair(P, high(pa) + Z);
-  const I pba = L::GatherPair(P, low(pb) + Z), pbb = L::GatherPair(P, high(pb) + Z);
-  // Offsets from the corners at 1 along each axis.
-  const F gx = ax.far, gy = ay.far, gz = az.far, gw = aw.far;
+  const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
+  const I p_ij[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
+  CornerHashes<L> c;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const I pz = L::GatherPair(P, p_ij[i][j] + Z);
+      for (int k = 0; k < 2; ++k) {
+        const I pw = L::GatherPair(P, (k == 0 ? Low<L>(pz) : High<L>(pz)) + W);
+        c.h[i][j][k][0] = pw;  // the gradient reads only the low bits
+        c.h[i][j][k][1] = High<L>(pw);
+      }
+    }
+  return c;
+}
 
-  // Blend along x for the corners at offsets (j, k) along y and z, for both
-  // offsets along w at once: one lookup gives the hashes of both (low for
-  // w offset 0, high for 1). Going corner by corner keeps few values alive;
-  // the blends are those of the x, y, z, w order, so the bits do not change.
-  struct Pair {
-    F w0, w1;
-  };
-  auto blend_x = [&](I pair_a, I pair_b, F oy, F oz) VORTELLE_INLINE_LAMBDA {
-    const I ha = L::GatherPair(P, pair_a + W), hb = L::GatherPair(P, pair_b + W);
-    // The whole pair goes in for offset 0: the gradient reads only bits 0-4.
-    return Pair{Lerp(ImprovedGrad4<L>(ha, fx, oy, oz, fw), ImprovedGrad4<L>(hb, gx, oy, oz, fw), ux),
-                Lerp(ImprovedGrad4<L>(high(ha), fx, oy, oz, gw), ImprovedGrad4<L>(high(hb), gx, oy, oz, gw), ux)};
-  };
-  const Pair e00 = blend_x(low(paa), low(pba), fy, fz);
-  const Pair e10 = blend_x(low(pab), low(pbb), gy, fz);
-  const F y0w0 = Lerp(e00.w0, e10.w0, uy), y0w1 = Lerp(e00.w1, e10.w1, uy);
-  const Pair e01 = blend_x(high(paa), high(pba), fy, gz);
-  const Pair e11 = blend_x(high(pab), high(pbb), gy, gz);
-  const F y1w0 = Lerp(e01.w0, e11.w0, uy), y1w1 = Lerp(e01.w1, e11.w1, uy);
-  return Lerp(Lerp(y0w0, y1w0, uz), Lerp(y0w1, y1w1, uz), uw);
+// The same hashes when z and w are the same in every lane: the last two
+// steps come from per-frame tables, by the P-value u = P[P[X + i] + Y + j].
+template <class L>
+VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typename L::I Y,
+                                                         const PhaseHashTables& tables) {
+  using I = typename L::I;
+  const uint16_t* P = NoisePermutationPairs;
+  const I px = L::GatherPair(P, X);
+  const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
+  CornerHashes<L> c;
+  if constexpr (requires { L::LookupBytes(tables.byOffset[0], pa); }) {
+    // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
+    // lookup per (k, l) then gives all four corners.
+    const I packed = pa | (pb << 8);
+    for (int k = 0; k < 2; ++k)
+      for (int l = 0; l < 2; ++l) {
+        const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
+        c.h[0][0][k][l] = v;
+        c.h[1][0][k][l] = v >> 8;
+        c.h[0][1][k][l] = v >> 16;
+        c.h[1][1][k][l] = v >> 24;
+      }
+  } else {
+    // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
+    const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const I v = L::Gather32(tables.byValue, u[i][j]);
+        c.h[i][j][0][0] = v;
+        c.h[i][j][0][1] = v >> 8;
+        c.h[i][j][1][0] = v >> 16;
+        c.h[i][j][1][1] = v >> 24;
+      }
+  }
+  return c;
+}
+
+// Blends the corner gradients along x, then y, then z, then w.
+template <class L>
+VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
+                                           const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
+                                           const LatticeAxis<L>& aw) {
+  using F = typename L::F;
+  const F ox[2] = {ax.fraction, ax.far}, oy[2] = {ay.fraction, ay.far}, oz[2] = {az.fraction, az.far},
+          ow[2] = {aw.fraction, aw.far};
+  F ey[2][2];  // [k][l]: blended along x and y
+  for (int k = 0; k < 2; ++k)
+    for (int l = 0; l < 2; ++l) {
+      F ex[2];
+      for (int j = 0; j < 2; ++j)
+        ex[j] = Lerp(ImprovedGrad4<L>(c.h[0][j][k][l], ox[0], oy[j], oz[k], ow[l]),
+                     ImprovedGrad4<L>(c.h[1][j][k][l], ox[1], oy[j], oz[k], ow[l]), ax.fade);
+      ey[k][l] = Lerp(ex[0], ex[1], ay.fade);
+    }
+  return Lerp(Lerp(ey[0][0], ey[1][0], az.fade), Lerp(ey[0][1], ey[1][1], az.fade), aw.fade);
+}
+
+// The noise at four coordinates already on the lattice.
+template <class L>
+VORTELLE_INLINE typename L::F ImprovedNoise4(const LatticeAxis<L>& ax, const LatticeAxis<L>& ay,
+                                             const LatticeAxis<L>& az, const LatticeAxis<L>& aw) {
+  return BlendCorners<L>(HashChain<L>(ax.index, ay.index, az.index, aw.index), ax, ay, az, aw);
 }
 
 template <class L>
@@ -132,22 +191,45 @@ VORTELLE_INLINE typename L::I SimplexFloor(typename L::F v) {
 inline constexpr uint32_t kSeedFactor = 198491317u;
 inline constexpr uint32_t kCellFactor[4] = {374761393u, 668265263u, 2147483647u, 1274126177u};
 
-// Gradient component of entry n along an axis: 0 on the axis n / 8; the other
-// three axes, in x, y, z, w order, are −1 where bits 2, 1, 0 of n are set.
-template <class L>
-VORTELLE_INLINE typename L::F GradientComponent(typename L::I row, typename L::I n, int axis) {
-  using I = typename L::I;
-  auto sign_of_bit = [&](int bit) VORTELLE_INLINE_LAMBDA { return L::FromBits(0x3F800000u | ((n >> bit) & 1u) << 31); };
-  typename L::F g;
-  if (axis == 0) {
-    g = sign_of_bit(2);
-  } else if (axis == 3) {
-    g = sign_of_bit(0);
-  } else {  // the zero axis before this one moves it one bit up
-    g = L::Select(L::GreaterSigned(row, I(static_cast<uint32_t>(axis))), sign_of_bit(2 - axis),
-                  sign_of_bit(3 - axis));
+// The simplex gradients by component: entry n is zero at component n / 8;
+// the other three, in x, y, z, w order, are −1 where bits 2, 1, 0 of n are set.
+struct GradientColumns {
+  float axis[4][32];
+};
+inline constexpr GradientColumns kSimplexGradientColumns = [] {
+  GradientColumns table{};
+  for (int n = 0; n < 32; ++n) {
+    int bit = 2;
+    for (int axis = 0; axis < 4; ++axis) {
+      if (axis == n / 8) continue;
+      table.axis[axis][n] = (n >> bit & 1) ? -1.0f : 1.0f;
+      --bit;
+    }
   }
-  return L::Select(L::Equal(row, I(static_cast<uint32_t>(axis))), typename L::F(0.0f), g);
+  return table;
+}();
+
+// Component of gradient n along an axis. Lanes that can permute a 32-entry
+// table read it; the others work it out from the bits of n.
+template <class L>
+VORTELLE_INLINE typename L::F GradientComponent(typename L::I n, int axis) {
+  using I = typename L::I;
+  if constexpr (requires { L::Lookup32(kSimplexGradientColumns.axis[0], n); }) {
+    return L::Lookup32(kSimplexGradientColumns.axis[axis], n);
+  } else {
+    const I row = n >> 3;
+    auto sign_of_bit = [&](int bit) VORTELLE_INLINE_LAMBDA { return L::FromBits(0x3F800000u | ((n >> bit) & 1u) << 31); };
+    typename L::F g;
+    if (axis == 0) {
+      g = sign_of_bit(2);
+    } else if (axis == 3) {
+      g = sign_of_bit(0);
+    } else {  // the zero axis before this one moves it one bit up
+      g = L::Select(L::GreaterSigned(row, I(static_cast<uint32_t>(axis))), sign_of_bit(2 - axis),
+                    sign_of_bit(3 - axis));
+    }
+    return L::Select(L::Equal(row, I(static_cast<uint32_t>(axis))), typename L::F(0.0f), g);
+  }
 }
 
 template <class L>
@@ -186,9 +268,8 @@ VORTELLE_INLINE typename L::F SimplexNoise4(typename L::F x, typename L::F y, in
     const F t2 = t * t;
     const F t4 = t2 * t2;
     const I n = (hash ^ (hash >> 13)) & 31u;
-    const I row = n >> 3;
-    const F dot = (c[2] * GradientComponent<L>(row, n, 2) + c[3] * GradientComponent<L>(row, n, 3)) +
-                  (c[1] * GradientComponent<L>(row, n, 1) + c[0] * GradientComponent<L>(row, n, 0));
+    const F dot = (c[2] * GradientComponent<L>(n, 2) + c[3] * GradientComponent<L>(n, 3)) +
+                  (c[1] * GradientComponent<L>(n, 1) + c[0] * GradientComponent<L>(n, 0));
     return L::Select(t >= 0.0f, dot * t4, F(0.0f));  // outside the falloff, or NaN
   };
   // Corners 1..3 step along the one, two and three highest-ranked axes.
@@ -197,7 +278,7 @@ VORTELLE_INLINE typename L::F SimplexNoise4(typename L::F x, typename L::F y, in
     I hash = base_hash;
     for (int a = 0; a < 4; ++a) {
       const auto step = L::GreaterSigned(rank[a], I(min_rank - 1u));
-      c[a] = relative[a] - L::ToFloat(one(step)) + offset;
+      c[a] = relative[a] - L::Select(step, F(1.0f), F(0.0f)) + offset;  // the offset as a float
       hash = hash + L::Select(step, I(kCellFactor[a]), I(0u));
     }
     return contribution(c, hash);

@@ -5,27 +5,10 @@
 
 namespace vortelle {
 
-namespace {
-
-// Entry n: zero at component n / 8, the other three −1 where bits 2, 1, 0 of n are set.
-constexpr auto MakeGradients() {
-  struct Table { float g[32][4]; } table{};
-  for (int n = 0; n < 32; ++n) {
-    int bit = 2;
-    for (int axis = 0; axis < 4; ++axis) {
-      if (axis == n / 8) continue;
-      table.g[n][axis] = (n >> bit & 1) ? -1.0f : 1.0f;
-      --bit;
-    }
-  }
-  return table;
-}
-constexpr auto kGradientTable = MakeGradients();
-
-}  // namespace
-
 const float SimplexGradients[32][4] = {
-#define ROW(n) {kGradientTable.g[n][0], kGradientTable.g[n][1], kGradientTable.g[n][2], kGradientTable.g[n][3]}
+#define ROW(n)                                                                        \
+  {noise_kernel::kSimplexGradientColumns.axis[0][n], noise_kernel::kSimplexGradientColumns.axis[1][n], \
+   noise_kernel::kSimplexGradientColumns.axis[2][n], noise_kernel::kSimplexGradientColumns.axis[3][n]}
     ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),
     ROW(8),  ROW(9),  ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15),
     ROW(16), ROW(17), ROW(18), ROW(19), ROW(20), ROW(21), ROW(22), ROW(23),
@@ -34,8 +17,7 @@ const float SimplexGradients[32][4] = {
 };
 
 float SimplexGradientComponent(int32_t index, int axis) {
-  const uint32_t n = static_cast<uint32_t>(index) & 31u;
-  return noise_kernel::GradientComponent<ScalarLanes>(n >> 3, n, axis);
+  return noise_kernel::GradientComponent<ScalarLanes>(static_cast<uint32_t>(index) & 31u, axis);
 }
 
 int32_t SimplexFloor(float v) {

@@ -98,6 +98,12 @@ TEST(SimplexCornerHash, WrapsAndUsesOnlyFiveBitsOfTheFold) {
   }
 }
 
+TEST(SimplexGradients, WorkedOutFromTheIndexTheyEqualTheTable) {
+  for (int32_t n = 0; n < 32; ++n)
+    for (int axis = 0; axis < 4; ++axis)
+      EXPECT_FLOAT_BITS(SimplexGradients[n][axis], SimplexGradientComponent(n, axis)) << n << ", " << axis;
+}
+
 TEST(SimplexGradients, FollowTheConstructionRule) {
   const float expected[][4] = {{0, 1, 1, 1},  {0, 1, 1, -1}, {0, -1, -1, -1}, {1, 0, 1, 1},
                                {-1, 0, -1, 1}, {1, -1, 0, -1}, {1, 1, 1, 0}, {-1, -1, -1, 0}};
