@@ -67,6 +67,9 @@ void WritePixels(typename L::F g, PixelLayout layout, int32_t n, unsigned char* 
   alignas(64) float grays[L::kCount];
   switch (layout) {
     case PixelLayout::kArgbFloat:
+      if constexpr (requires { L::StoreArgbFloat(dst, g); }) {
+        if (n == L::kCount) return L::StoreArgbFloat(dst, g);
+      }
       L::Store(grays, g);
       for (int32_t k = 0; k < n; ++k) {
         const float pixel[4] = {1.0f, grays[k], grays[k], grays[k]};
@@ -78,6 +81,9 @@ void WritePixels(typename L::F g, PixelLayout layout, int32_t n, unsigned char* 
       I v = L::Truncate(g * 32768.0f + 0.5f);
       v = L::Select(L::GreaterSigned(I(0u), v), I(0u), v);
       v = L::Select(L::GreaterSigned(v, I(32768u)), I(32768u), v);
+      if constexpr (requires { L::StoreArgb16(dst, v); }) {
+        if (n == L::kCount) return L::StoreArgb16(dst, v);
+      }
       L::Store(words, (v << 16) | 0x8000u);  // alpha, red
       L::Store(more, (v << 16) | v);         // green, blue
       for (int32_t k = 0; k < n; ++k) {
