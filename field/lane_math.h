@@ -154,13 +154,14 @@ VORTELLE_INLINE typename L::F Atan2(typename L::F y, typename L::F x) {
     const D ax = L::Abs(xd[h]), ay = L::Abs(yd[h]);
     const auto steep = ay > ax;
     const D big = L::Select(steep, ay, ax), small = L::Select(steep, ax, ay);
-    D t = small / big;
-    t = L::Select(big == 0.0, D(0.0), t);                                      // both zero
-    t = L::Select(L::And(ax == ay, ax == __builtin_huge_val()), D(1.0), t);  // both infinite
-    // atan t = π/6 + atan((t√3 − 1)/(t + √3)) brings t into [0, tan(π/12)],
-    // where the series to u^25 leaves less than 1e-16.
-    const auto far = t > kTanTwelfthPi;
-    const D u = L::Select(far, (t * kSqrt3 - 1.0) / (t + kSqrt3), t);
+    // atan t = π/6 + atan((t√3 − 1)/(t + √3)) brings t = small/big into
+    // [0, tan(π/12)], where the series leaves less than 1e-11. Both forms
+    // are one quotient of small and big.
+    const auto both_infinite = L::And(ax == ay, ax == __builtin_huge_val());
+    const auto far = L::Or(small > big * kTanTwelfthPi, both_infinite);
+    D u = L::Select(far, small * kSqrt3 - big, small) / L::Select(far, small + big * kSqrt3, big);
+    u = L::Select(big == 0.0, D(0.0), u);                  // both zero: angle 0 before the quadrant
+    u = L::Select(both_infinite, D(kTanTwelfthPi), u);     // π/4 before the quadrant
     const D z = u * u;
     D p = kAtanSeries.c[0];
 #pragma GCC unroll 16
