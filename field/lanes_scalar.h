@@ -63,9 +63,10 @@ struct ScalarLanes {
 
   static void Widen(float v, double* halves) { halves[0] = v; }
   static float Narrow(const double* halves) { return static_cast<float>(halves[0]); }
-  // 2^k for a whole k in [-1022, 1023].
+  // 2^k for a whole k in [-1022, 1023]: k + 1023 moved into the exponent
+  // field, as the SIMD forms do (no conversion, so NaN is harmless).
   static double PowerOfTwo(double k) {
-    return std::bit_cast<double>(static_cast<uint64_t>(static_cast<int64_t>(k) + 1023) << 52);
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(k + (4503599627370496.0 + 1023.0)) << 52);
   }
 
   static uint32_t Iota() { return 0; }
