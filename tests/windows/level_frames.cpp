@@ -1,0 +1,72 @@
+// Renders a set of frames with every kernel instance this CPU runs, forced one
+// at a time, and prints a digest of each frame's bytes. It fails when an
+// instance's bytes differ from the one-lane instance's. Built for Linux and
+// for Windows, its two outputs must be the same line for line: every instance
+// of the Windows build (each compiled for its own instruction set by mingw-w64)
+// paints the Linux build's bytes.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "field/simd_level.h"
+#include "render/render_frame.h"
+#include "tests/fake_host/fake_host.h"
+
+namespace {
+
+using vortelle::SimdLevel;
+using vortelle::testing::FakeHost;
+using vortelle::testing::MakeWorld;
+using vortelle::testing::ParamSet;
+using vortelle::testing::ToFixed;
+
+uint64_t Fnv1a(const std::vector<unsigned char>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+int main() {
+  struct Depth { const char* name; PF_PixelFormat code; int bytes; };
+  const Depth depths[] = {{"8-bit", PF_PixelFormat_ARGB32, 4}, {"16-bit", PF_PixelFormat_ARGB64, 8},
+                          {"float", PF_PixelFormat_ARGB128, 16}};
+  const char* flows[] = {"", "directional", "swirl", "turbulence"};
+  const A_long width = 333, height = 41;  // a partial vector at every row's end
+  int failures = 0;
+  for (A_long flow = 1; flow <= 3; ++flow) {
+    ParamSet params;
+    params.SetOffset(ToFixed(12) + 0x2000, ToFixed(-7));
+    params.SetFloat(vortelle::kScale, 3.5);
+    params.SetFloat(vortelle::kBaseNoiseScale, 2.5);
+    params.SetFlowType(flow);
+    params.SetAngle(vortelle::kFlowAngle, ToFixed(-130));
+    params.SetFloat(vortelle::kFlowStrength, 4.0);
+    params.SetFloat(vortelle::kFlowScale, 7.0);
+    params.SetFloat(vortelle::kMaximumSharpness, 0.9);
+    params.SetFloat(vortelle::kSharpnessDensity, flow == 3 ? 0.2 : 0.7);
+    params.SetFloat(vortelle::kSharpnessMapScale, 2.5);
+    params.SetFloat(vortelle::kContrast, 1.3);
+    params.SetSeed(77);
+    params.SetAngle(vortelle::kAnimationPhase, ToFixed(400));
+    for (const Depth& depth : depths) {
+      const A_long rowbytes = width * depth.bytes + 8;
+      std::vector<unsigned char> reference;
+      for (SimdLevel level : vortelle::kSimdLevels) {
+        if (!vortelle::SimdLevelSupported(level)) continue;
+        std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * height, 0xCD);
+        PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
+        FakeHost host;
+        host.pixel_format = depth.code;
+        if (vortelle::RenderFrame(&host.in_data, params.array(), &world, level) != PF_Err_NONE) ++failures;
+        if (level == SimdLevel::kScalar) reference = pixels;
+        const bool same = pixels == reference;
+        if (!same) ++failures;
+        std::printf("%s %s %s %016llx%s\n", flows[flow], depth.name, vortelle::SimdLevelName(level),
+                    static_cast<unsigned long long>(Fnv1a(pixels)), same ? "" : " DIFFERS FROM SCALAR");
+      }
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
