@@ -8,7 +8,12 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <elf.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
 #endif
 
 namespace vortelle {
@@ -25,6 +30,35 @@ std::string LastWindowsError() {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
     message.pop_back();
   return message;
+}
+#else
+// The loader maps a library's segments without checking that the file holds
+// them, and a cut-short file then dies of SIGBUS while being relocated. So
+// the file must be a 64-bit x86-64 ELF shared object whose every loadable
+// segment lies inside it. Returns what is wrong, or "" when nothing is.
+std::string CheckElfLibrary(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return "cannot be read";
+  const auto size = static_cast<uint64_t>(file.tellg());
+  Elf64_Ehdr header{};
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    return "not a shared library";
+  if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_machine != EM_X86_64 || header.e_type != ET_DYN)
+    return "not a 64-bit x86-64 shared library";
+  if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phoff > size ||
+      header.e_phnum > (size - header.e_phoff) / sizeof(Elf64_Phdr))
+    return "damaged: its program headers lie outside the file";
+  std::vector<Elf64_Phdr> segments(header.e_phnum);
+  file.seekg(static_cast<std::streamoff>(header.e_phoff));
+  file.read(reinterpret_cast<char*>(segments.data()), static_cast<std::streamsize>(segments.size() * sizeof(Elf64_Phdr)));
+  if (!file) return "damaged: its program headers cannot be read";
+  for (const Elf64_Phdr& segment : segments)
+    if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
+      return "damaged or cut short: it is " + std::to_string(size) + " bytes, its code needs " +
+             std::to_string(segment.p_offset + segment.p_filesz);
+  return "";
 }
 #endif
 
@@ -51,6 +85,8 @@ ModuleHandle OpenPluginModule(const std::string& path) {
 #else
   // A path without a slash would be searched for in the library path instead.
   const std::string loadable = path.find('/') == std::string::npos ? "./" + path : path;
+  if (const std::string fault = CheckElfLibrary(path); !fault.empty())
+    throw HostError("cannot load plug-in " + path + ": " + fault);
   void* module = dlopen(loadable.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) throw HostError("cannot load plug-in " + path + ": " + dlerror());
   return ModuleHandle(module);

@@ -1,0 +1,145 @@
+// vortelle under faults: the disk filling up or the output folder vanishing in
+// the middle of a loop, and plug-in or preset files that are damaged. Each
+// ends with one clear line, a non-zero status and no partial or temporary
+// file, and frames written before the fault stay whole.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/run_vortelle.h"
+
+namespace vortelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+void ExpectOneLineError(const RunResult& run, const std::string& part) {
+  EXPECT_NE(0, run.status);
+  EXPECT_EQ(0u, run.err.rfind("vortelle: ", 0)) << run.err;
+  EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find(part)) << "expected \"" << part << "\" in: " << run.err;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kLoop = {"loop", "--frames", "12", "--jobs", "1", "--width", "96", "--height", "96", "--quiet"};
+
+TEST(Faults, DiskFullMidLoopKeepsTheFramesAlreadyWritten) {
+  const TempFolder folder;
+  const std::string full = folder.Path("full"), kept = folder.Path("kept"), whole = folder.Path("whole");
+  fs::create_directories(full);
+  fs::create_directories(kept);
+  fs::create_directories(whole);
+  // A small file system of its own, in a private mount namespace (root only).
+  if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(full)}).status != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+
+  std::vector<std::string> args = kLoop;
+  args.insert(args.end(), {"-o", whole + "/f_####.png"});
+  ASSERT_EQ(0, RunVortelle(args).status);
+
+  // 12 frames of several KB each do not fit in 8 KB: the loop fails part-way.
+  std::string command = Quote(VORTELLE_CLI);
+  for (const std::string& arg : kLoop) command += " " + Quote(arg);
+  command += " -o " + Quote(full + "/f_####.png");
+  const std::string script = "mount -t tmpfs -o size=8k tmpfs " + Quote(full) + " || exit 99; " + command +
+                             "; status=$?; cp -a " + Quote(full) + "/. " + Quote(kept) + "/; exit $status";
+  const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+  ASSERT_NE(99, run.status) << run.err;
+  ExpectOneLineError(run, "frame ");
+
+  const std::vector<std::string> written = Names(kept);
+  EXPECT_LT(written.size(), 12u);
+  for (const std::string& name : written) {
+    EXPECT_EQ(std::string::npos, name.find(".tmp")) << "temporary file left: " << name;
+    EXPECT_EQ(ReadFile(whole + "/" + name), ReadFile(kept + "/" + name)) << name << " is not whole";
+  }
+}
+
+TEST(Faults, OutputFolderRemovedMidLoop) {
+  const TempFolder folder;
+  const std::string frames = folder.Path("frames"), errors = folder.Path("stderr.txt");
+  fs::create_directories(frames);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    const std::string output = frames + "/f_####.png";
+    execl(VORTELLE_CLI, VORTELLE_CLI, "loop", "--frames", "5000", "--jobs", "1", "--width", "128", "--height", "128",
+          "--quiet", "-o", output.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the first frame is there, take the folder away under the running loop.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(frames + "/f_0000.png") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(fs::exists(frames + "/f_0000.png"));
+  std::error_code ignored;
+  while (fs::exists(frames)) fs::remove_all(frames, ignored);  // files may appear while it goes
+
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  RunResult run{WEXITSTATUS(status), "", ReadFile(errors)};
+  ExpectOneLineError(run, frames);
+  EXPECT_FALSE(fs::exists(frames)) << "the output folder was made again";
+}
+
+TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
+  const TempFolder folder;
+  // The real plug-in cut short inside its loadable segments.
+  const std::string plugin = ReadFile(VORTELLE_PLUGIN_SO);
+  std::ofstream(folder.Path("truncated.so"), std::ios::binary).write(plugin.data(), 16384);
+  // A preset with bytes that are not UTF-8, and one that is not JSON at all.
+  std::ofstream(folder.Path("latin1.json"), std::ios::binary) << "{\"Sc\xe4le\": 3}";
+  std::ofstream(folder.Path("binary.json"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
+  std::string other_library;
+  for (const char* candidate : {"/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/x86_64-linux-gnu/libz.so.1"})
+    if (fs::exists(candidate)) other_library = candidate;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"truncated plug-in", {"--plugin", folder.Path("truncated.so")}, "cannot load plug-in"},
+      {"preset not UTF-8", {"--preset", folder.Path("latin1.json")}, "latin1.json"},
+      {"preset not JSON", {"--preset", folder.Path("binary.json")}, "is not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", folder.Path("out.png")});
+    ExpectOneLineError(RunVortelle(args), c.message);
+    EXPECT_FALSE(fs::exists(folder.Path("out.png")));
+  }
+  if (!other_library.empty()) {
+    SCOPED_TRACE(other_library);
+    ExpectOneLineError(RunVortelle({"--plugin", other_library, "-o", folder.Path("out.png")}),
+                       "exports no PluginDataEntryFunction");
+  }
+  EXPECT_EQ((std::vector<std::string>{"binary.json", "latin1.json", "truncated.so"}), Names(folder.Path("")));
+}
+
+}  // namespace
+}  // namespace vortelle::test
