@@ -139,6 +139,7 @@ struct Lanes {
     }
   }
 
+  static void ZeroUpper() { _mm256_zeroupper(); }
   static I Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   static F Load(const float* p) { return _mm256_loadu_ps(p); }
   static void Store(float* p, F v) { _mm256_storeu_ps(p, v.v); }

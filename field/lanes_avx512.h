@@ -177,6 +177,7 @@ struct Lanes {
     }
   }
 
+  static void ZeroUpper() { _mm256_zeroupper(); }
   static I Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
   static F Load(const float* p) { return _mm512_loadu_ps(p); }
   static void Store(float* p, F v) { _mm512_storeu_ps(p, v.v); }

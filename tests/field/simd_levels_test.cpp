@@ -3,6 +3,7 @@
 // the maths and whole rows of pixels in each layout.
 #include "field/simd_level.h"
 
+#include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,6 +200,38 @@ TEST_P(Level, RenderedRowsMatchTheScalarBytesAndStayInTheirRow) {
       }
     }
   }
+}
+
+// XINUSE (xgetbv with ecx = 1): which register states are in use. Bit 2 is
+// the upper halves of ymm0-15, bit 6 the upper halves of zmm0-15. Returns
+// false where the CPU cannot tell.
+bool WideStateInUse(bool* in_use) {
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) || !(eax & 4)) return false;
+  unsigned low, high;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  *in_use = (low & ((1u << 2) | (1u << 6))) != 0;
+  return true;
+}
+
+TEST_P(Level, LeavesNoWideRegisterStateToTheCaller) {
+  // Plain SSE code (the host's, the baseline instances) runs much slower
+  // after a return with the upper register halves in use.
+  FieldParams p = BaseRecord();
+  p.flowType = kFlowSwirl, p.sharpnessDensity = 0.75f;
+  const FrameConstants frame = MakeFrameConstants(p);
+  std::vector<unsigned char> row(16 * 37);
+  std::vector<float> gray(37), other(37);
+  bool in_use = false;
+  for (PixelLayout layout : {PixelLayout::kArgb8, PixelLayout::kArgb16, PixelLayout::kArgbFloat}) {
+    kernels().renderRow(frame, 0.5f, 1.0f / 37.0f, 37, layout, row.data());
+    if (!WideStateInUse(&in_use)) GTEST_SKIP() << "this CPU does not report the registers in use";
+    EXPECT_FALSE(in_use) << "after renderRow, layout " << static_cast<int>(layout);
+  }
+  kernels().grayRow(frame, 0.5f, 1.0f / 37.0f, 0, 37, gray.data());
+  EXPECT_TRUE(WideStateInUse(&in_use) && !in_use) << "after grayRow";
+  kernels().pow(gray.data(), gray.data(), 37, other.data());
+  EXPECT_TRUE(WideStateInUse(&in_use) && !in_use) << "after an array function";
 }
 
 TEST(SimdLevel, TheBestLevelIsSupportedAndAtLeastTheBaseline) {
