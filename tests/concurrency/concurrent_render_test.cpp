@@ -35,8 +35,8 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
   std::vector<Frame> frames;
   for (int n = 0; n < count; ++n) {
     Frame f;
-    f.width = 17 + 13 * n;
-    f.height = 9 + 5 * (n % 4);
+    f.width = 61 + 29 * n;
+    f.height = 33 + 7 * (n % 4);
     f.depth = 8 << (n % 3);
     f.values = DefaultValues(effect.decls, f.width, f.height);
     f.values[IndexOf(effect, "Animation Phase")] = {45.0 * n + 0.5};
@@ -52,7 +52,7 @@ TEST(ConcurrentRender, EightThreadsRenderTheirOwnFramesAsIfAlone) {
   const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO);  // main thread only
   ASSERT_TRUE(effect.threadedRendering);
   constexpr int kThreads = 8;
-  constexpr int kRounds = 6;
+  constexpr int kRounds = 25;
   const std::vector<Frame> frames = DifferentFrames(effect, kThreads);
 
   std::vector<PixelFrame> alone;
