@@ -7,8 +7,8 @@
 namespace vortelle {
 
 // The reference permutation of 0..255, stored twice so that every lookup of
-// the hash chain indexes the table directly.
-extern const int32_t NoisePermutation[512];
+// the hash chain indexes the table directly (see noise_permutation.h).
+extern const int32_t (&NoisePermutation)[512];
 
 // 6t^5 − 15t^4 + 10t^3, in the fixed order ((t·6 − 15)·t + 10)·t·(t·t).
 float QuinticFade(float t);

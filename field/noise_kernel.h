@@ -7,14 +7,10 @@
 #include <cstdint>
 
 #include "field/force_inline.h"
+#include "field/noise_permutation.h"
 #include "field/phase_hash_tables.h"
 
 namespace vortelle {
-
-// The gradient noise permutation as 16-bit entries, so that one 32-bit load at
-// entry i reads P[i] and P[i + 1] together: one gather serves both lookups of
-// each step of the hash chain. Padded past entry 511.
-extern const uint16_t NoisePermutationPairs[516];
 
 namespace noise_kernel {
 
@@ -95,7 +91,7 @@ VORTELLE_INLINE typename L::I High(typename L::I pair) {
 template <class L>
 VORTELLE_INLINE CornerHashes<L> HashChain(typename L::I X, typename L::I Y, typename L::I Z, typename L::I W) {
   using I = typename L::I;
-  const uint16_t* P = NoisePermutationPairs;
+  const uint16_t* P = kNoisePermutationTables.pairs;
   const I px = L::GatherPair(P, X);
   const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
   const I p_ij[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
@@ -118,7 +114,7 @@ template <class L>
 VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typename L::I Y,
                                                          const PhaseHashTables& tables) {
   using I = typename L::I;
-  const uint16_t* P = NoisePermutationPairs;
+  const uint16_t* P = kNoisePermutationTables.pairs;
   const I px = L::GatherPair(P, X);
   const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
   CornerHashes<L> c;
