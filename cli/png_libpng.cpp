@@ -70,6 +70,11 @@ bool WriteRows(std::FILE* file, PngJob* job) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height),
                frame.depth == 8 ? 8 : 16, job->gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // zlib's fastest level over the "up" filter: the smooth fields compress
+  // well that way, and at zlib's default level the file took five times as
+  // long to write as the frame to render (bench/output_bench).
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(png, info);
   for (int32_t y = 0; y < frame.height; ++y) {
     ConvertRow(*job, y);
