@@ -15,6 +15,18 @@ float Radians(float degrees) {
   return static_cast<float>(static_cast<double>(degrees) * kDegreesToRadians);
 }
 
+// Which way the sharpness curve bends for a density d, and its exponent:
+// s^c above one half, 1 − (1 − s)^c below, no curve at one half (or NaN).
+struct CurveShape {
+  int32_t sign;
+  float exponent;
+};
+CurveShape SharpnessCurveShape(float d) {
+  if (d > 0.5f) return {1, MaxF(1.0f - (d - 0.5f) * 1.4f, 0.01f)};
+  if (d < 0.5f) return {-1, MaxF(1.0f - (0.5f - d) * 1.4f, 0.01f)};
+  return {0, 1.0f};
+}
+
 }  // namespace
 
 FrameConstants MakeFrameConstants(const FieldParams& p, bool with_tables) {
@@ -51,15 +63,14 @@ FrameConstants MakeFrameConstants(const FieldParams& p, bool with_tables) {
   const float abs_e = e < 0.0f ? -e : e;
   c.densityFloor = MaxF(0.0f, e);
   c.densitySpan = 1.0f - abs_e;
-  c.curve = d > 0.5f ? 1 : d < 0.5f ? -1 : 0;
-  c.curveExponent = c.curve > 0 ? MaxF(1.0f - (d - 0.5f) * 1.4f, 0.01f)
-                                : MaxF(1.0f - (0.5f - d) * 1.4f, 0.01f);
+  const CurveShape curve = SharpnessCurveShape(d);
+  c.curve = curve.sign;
+  c.curveExponent = curve.exponent;
 
   const float hmax = Clamp01(p.maximumSharpness);
   const float w = (1.1f - hmax) * 0.4f;
   c.stepLow = 0.5f - w;
-  c.stepHigh = w + 0.5f;
-  c.stepWidth = c.stepHigh - c.stepLow;
+  c.stepWidth = (w + 0.5f) - c.stepLow;
   c.contrastGain = p.contrastGain;
   if (with_tables) c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
   return c;
@@ -69,15 +80,11 @@ float Clamp01(float v) { return fluid_kernel::Clamp01<ScalarLanes>(v); }
 float PolarAngle(float dy, float dx) { return fluid_kernel::PolarAngle<ScalarLanes>(dy, dx); }
 float WrapAngle(float theta) { return fluid_kernel::WrapAngle<ScalarLanes>(theta); }
 
-float Smoothstep(float e0, float e1, float v) {
-  const float t = Clamp01((v - e0) / (e1 - e0));
-  return (3.0f - (t + t)) * (t * t);
-}
+float Smoothstep(float e0, float e1, float v) { return fluid_kernel::Smoothstep<ScalarLanes>(v, e0, e1 - e0); }
 
 float SharpnessCurve(float s, float d) {
-  if (d > 0.5f) return PowF(s, MaxF(1.0f - (d - 0.5f) * 1.4f, 0.01f));
-  if (d < 0.5f) return 1.0f - PowF(1.0f - s, MaxF(1.0f - (0.5f - d) * 1.4f, 0.01f));
-  return s;
+  const CurveShape curve = SharpnessCurveShape(d);
+  return fluid_kernel::SharpnessCurve<ScalarLanes>(s, curve.sign, curve.exponent);
 }
 
 FieldSample SampleFluidField(float x, float y, const FieldParams& params) {

@@ -38,6 +38,14 @@ VORTELLE_INLINE typename L::F WrapAngle(typename L::F theta) {
   return L::Select(r < 0.0f, r + kTwoPiF, r);
 }
 
+// (3 − 2t)·t² of t = v's place in [low, low + width], clamped to 0..1.
+template <class L>
+VORTELLE_INLINE typename L::F Smoothstep(typename L::F v, float low, float width) {
+  using F = typename L::F;
+  const F t = Clamp01<L>((v - low) / width);
+  return (3.0f - (t + t)) * (t * t);
+}
+
 template <class L>
 VORTELLE_INLINE typename L::F SharpnessCurve(typename L::F s, int32_t curve, float exponent) {
   if (curve > 0) return Pow<L>(s, typename L::F(exponent));
@@ -110,8 +118,7 @@ VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const Frame
   F sh = Clamp01<L>(c.densityFloor + c.densitySpan * ((nm + 1.0f) * 0.5f));
   sh = SharpnessCurve<L>(sh, c.curve, c.curveExponent);
 
-  const F t = Clamp01<L>((((b + 1.0f) * 0.5f) - c.stepLow) / c.stepWidth);
-  const F V = (3.0f - (t + t)) * (t * t);
+  const F V = Smoothstep<L>((b + 1.0f) * 0.5f, c.stepLow, c.stepWidth);
   const F hard = ((V - 0.5f) + V) - 0.5f;
 
   const F v = noise_kernel::Lerp(b, hard, sh);

@@ -32,7 +32,7 @@ struct FrameConstants {
   float densitySpan;                    // 1 − |e|
   int32_t curve;                        // +1: s^c; −1: 1 − (1 − s)^c; 0: none
   float curveExponent;
-  float stepLow, stepHigh, stepWidth;   // the hardening smooth step
+  float stepLow, stepWidth;             // the hardening smooth step
   float contrastGain;
   PhaseHashTables phaseHashes;  // used by the SIMD instances
 };
