@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,12 +50,20 @@ void FuzzValueText(const std::vector<const ParamDecl*>& settable, uint8_t pick, 
   }
 }
 
+// A private folder for the preset file, removed when the fuzzer exits.
+struct PresetFolder {
+  std::string dir;
+  PresetFolder() {
+    char name[] = "/tmp/vortelle-cli-fuzz-XXXXXX";
+    Require(mkdtemp(name) != nullptr);
+    dir = name;
+  }
+  ~PresetFolder() { std::filesystem::remove_all(dir); }
+};
+
 void FuzzPreset(const std::string& text) {
-  static const std::string path = [] {
-    char dir[] = "/tmp/vortelle-cli-fuzz-XXXXXX";
-    Require(mkdtemp(dir) != nullptr);
-    return std::string(dir) + "/preset.json";
-  }();
+  static const PresetFolder folder;
+  const std::string path = folder.dir + "/preset.json";
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
