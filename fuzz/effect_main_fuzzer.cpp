@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!renders)
       for (A_long n = 0; n < row_used; ++n) Require(line[n] == kGuard);
   }
-  if (renders && bpp == 4 && host.pixel_format != PF_PixelFormat_ARGB64)
+  if (renders && bpp == 4)
     Require(pixels[0] == 255);  // 8-bit alpha
 
   // Commands without a handler write nothing at all.
