@@ -36,7 +36,10 @@ const LoadedEffect& Effect() {
 }
 
 void RequireAccepted(const ParamDecl& decl, const ParamValue& value) {
-  if (decl.hasRange) Require(value.x >= decl.validMin && value.x <= decl.validMax);
+  // Float sliders declare their range in single precision, and a value is
+  // inside when it is as the host rounds it ("0.1" is the minimum 0.1f).
+  const double checked = decl.kind == ParamKind::kFloatSlider ? static_cast<float>(value.x) : value.x;
+  if (decl.hasRange) Require(checked >= decl.validMin && checked <= decl.validMax);
   if (decl.kind == ParamKind::kPopup) Require(value.x >= 1 && value.x <= static_cast<double>(decl.items.size()));
   const ParamValue again = ParseParamValue(decl, FormatParamValue(decl, value));
   Require(again == value);
