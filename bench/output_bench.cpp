@@ -7,7 +7,8 @@
 #include <string>
 
 #include "cli/image_output.h"
-#include "effect_host/effect_host.h"
+#include "effect/effect_description.h"
+#include "host_library/effect_host.h"
 
 namespace vortelle {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 
 const LoadedEffect& Effect() {
-  static const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO);
+  static const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});
   return effect;
 }
 

@@ -18,8 +18,9 @@
 #include "cli/param_text.h"
 #include "cli/preset.h"
 #include "cli/progress.h"
-#include "effect_host/effect_host.h"
-#include "effect_host/host_error.h"
+#include "effect/effect_description.h"
+#include "host_library/effect_host.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {
@@ -264,7 +265,7 @@ int RunCommand(int argc, char** argv) {
   std::optional<LoadedEffect> effect;
   std::string loadError;
   try {
-    effect = LoadEffect(options.plugin);
+    effect = LoadEffect(options.plugin, {kEffectName, kMatchName});
   } catch (const HostError& error) {
     loadError = error.what();
     if (!AsksForHelpOrVersion(argc, argv)) return Fail(loadError);

@@ -10,7 +10,7 @@
 
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 

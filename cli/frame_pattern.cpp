@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 

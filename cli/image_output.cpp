@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cli/output_file.h"
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "effect_host/pixel_frame.h"
+#include "host_library/pixel_frame.h"
 
 namespace vortelle {
 

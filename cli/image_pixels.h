@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "effect_host/pixel_frame.h"
+#include "host_library/pixel_frame.h"
 
 namespace vortelle {
 

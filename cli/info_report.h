@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "effect_host/effect_host.h"
+#include "host_library/effect_host.h"
 
 namespace vortelle {
 

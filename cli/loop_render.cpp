@@ -9,8 +9,8 @@
 
 #include "cli/image_output.h"
 #include "cli/progress.h"
-#include "effect_host/host_error.h"
-#include "effect_host/threads.h"
+#include "host_library/host_error.h"
+#include "host_library/threads.h"
 
 namespace vortelle {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/frame_pattern.h"
-#include "effect_host/effect_host.h"
+#include "host_library/effect_host.h"
 
 namespace vortelle {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fcntl.h>
 
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "effect_host/fixed_point.h"
-#include "effect_host/host_error.h"
+#include "host_library/fixed_point.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/param_text.h"
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effect_host/param_decl.h"
+#include "host_library/param_decl.h"
 
 namespace vortelle {
 

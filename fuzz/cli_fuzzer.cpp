@@ -16,8 +16,9 @@
 #include "cli/command.h"
 #include "cli/param_text.h"
 #include "cli/preset.h"
-#include "effect_host/effect_host.h"
-#include "effect_host/host_error.h"
+#include "effect/effect_description.h"
+#include "host_library/effect_host.h"
+#include "host_library/host_error.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void Require(bool condition) {
 const LoadedEffect& Effect() {
   static const LoadedEffect effect = [] {
     setenv("VORTELLE_PLUGIN", VORTELLE_PLUGIN_SO, 1);
-    return LoadEffect(VORTELLE_PLUGIN_SO);
+    return LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});
   }();
   return effect;
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/entry_points.h"
+#include "plugin/entry_points.h"
 #include "tests/fake_host/fake_host.h"
 
 namespace {

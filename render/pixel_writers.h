@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "field/field_params.h"
-#include "host/effect_api.h"
+#include "effect_api/commands.h"
 
 namespace vortelle {
 

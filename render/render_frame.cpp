@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "field/frame_constants.h"
-#include "host/param_ids.h"
-#include "host/scoped_suite.h"
+#include "effect/param_ids.h"
+#include "effect_api/scoped_suite.h"
 
 namespace vortelle {
 

@@ -3,7 +3,7 @@
 
 #include "field/field_params.h"
 #include "field/simd_level.h"
-#include "host/effect_api.h"
+#include "effect_api/commands.h"
 
 namespace vortelle {
 

@@ -8,7 +8,7 @@
 #include "cli/image_pixels.h"
 #include "cli/param_text.h"
 #include "cli/progress.h"
-#include "effect_host/host_error.h"
+#include "host_library/host_error.h"
 #include "tests/cli/in_process.h"
 
 namespace vortelle::test {

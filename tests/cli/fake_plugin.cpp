@@ -6,7 +6,8 @@
 //   FAKE_NO_REGISTRATION  exports no PluginDataEntryFunction
 #include <cstring>
 
-#include "host/effect_api.h"
+#include "effect_api/commands.h"
+#include "effect_api/pipl_keys.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

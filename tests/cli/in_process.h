@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "effect_host/effect_host.h"
+#include "effect/effect_description.h"
+#include "host_library/effect_host.h"
 
 namespace vortelle::test {
 
 inline const LoadedEffect& Plugin() {
-  static const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO);
+  static const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});
   return effect;
 }
 

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "effect_host/effect_host.h"
+#include "effect/effect_description.h"
+#include "host_library/effect_host.h"
 
 namespace vortelle {
 namespace {
@@ -49,7 +50,7 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
 }
 
 TEST(ConcurrentRender, EightThreadsRenderTheirOwnFramesAsIfAlone) {
-  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO);  // main thread only
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});  // main thread only
   ASSERT_TRUE(effect.threadedRendering);
   constexpr int kThreads = 8;
   constexpr int kRounds = 25;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effect_api/pipl_keys.h"
+
 namespace vortelle::testing {
 
 namespace {

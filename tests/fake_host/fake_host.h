@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/effect_api.h"
-#include "host/param_ids.h"
+#include "effect_api/commands.h"
+#include "effect/param_ids.h"
 
 namespace vortelle::testing {
 

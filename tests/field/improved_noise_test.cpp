@@ -64,7 +64,7 @@ TEST(ImprovedNoise4, HugeCoordinatesHaveFractionZero) {
     SCOPED_TRACE(testing::Describe(huge));
     const float value = ImprovedNoise4(huge, 0.3f, 0.6f, 0.2f);
     EXPECT_FALSE(std::isnan(value));
-    if (std::fmod(huge, 256.0f) == 0.0f) EXPECT_FLOAT_BITS(base, value);
+    if (std::fmod(huge, 256.0f) == 0.0f) { EXPECT_FLOAT_BITS(base, value); }
   }
 }
 

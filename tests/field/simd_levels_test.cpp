@@ -239,12 +239,12 @@ TEST(SimdLevel, TheBestLevelIsSupportedAndAtLeastTheBaseline) {
   EXPECT_TRUE(SimdLevelSupported(best));
   EXPECT_GE(static_cast<int>(best), static_cast<int>(SimdLevel::kSse2));
   for (SimdLevel level : kSimdLevels)
-    if (static_cast<int>(level) > static_cast<int>(best)) EXPECT_FALSE(SimdLevelSupported(level));
+    if (static_cast<int>(level) > static_cast<int>(best)) { EXPECT_FALSE(SimdLevelSupported(level)); }
   std::printf("best level on this CPU: %s\n", SimdLevelName(best));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, Level, ::testing::ValuesIn(kSimdLevels),
-                         [](const auto& info) { return std::string(SimdLevelName(info.param)); });
+                         [](const auto& test) { return std::string(SimdLevelName(test.param)); });
 
 }  // namespace
 }  // namespace vortelle

@@ -240,7 +240,7 @@ TEST_P(FrameInFormat, EveryPixelIsTheSamplerAtItsCornerAndRowPaddingIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FrameInFormat, ::testing::Values(kFloat, kDeep, kEight),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
   const int width = 19, height = 11;
@@ -288,11 +288,11 @@ TEST_P(EmptyWorld, WritesNothingAndSucceeds) {
 INSTANTIATE_TEST_SUITE_P(Sizes, EmptyWorld,
                          ::testing::Values(Size{0, 4}, Size{4, 0}, Size{-3, 4}, Size{4, -1},
                                            Size{0, 0}),
-                         [](const auto& info) {
+                         [](const auto& test) {
                            const auto name = [](A_long v) {
                              return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v);
                            };
-                           return name(info.param.width) + "x" + name(info.param.height);
+                           return name(test.param.width) + "x" + name(test.param.height);
                          });
 
 // A float world from a host whose world suite is out of reach gets 8-bit
@@ -320,8 +320,8 @@ TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WorldSuiteOutOfReach,
                          ::testing::Values(Reach::kRefused, Reach::kNoBasicSuite),
-                         [](const auto& info) {
-                           return std::string(info.param == Reach::kRefused ? "Refused"
+                         [](const auto& test) {
+                           return std::string(test.param == Reach::kRefused ? "Refused"
                                                                             : "NoBasicSuite");
                          });
 

@@ -97,7 +97,7 @@ TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, RenderLevel, ::testing::ValuesIn(kSimdLevels),
-                         [](const auto& info) { return std::string(SimdLevelName(info.param)); });
+                         [](const auto& test) { return std::string(SimdLevelName(test.param)); });
 
 }  // namespace
 }  // namespace vortelle

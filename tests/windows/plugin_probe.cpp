@@ -18,8 +18,8 @@
 #include <dlfcn.h>
 #endif
 
-#include "host/effect_api.h"
-#include "host/param_ids.h"
+#include "effect_api/commands.h"
+#include "effect/param_ids.h"
 #include "tests/fake_host/fake_host.h"
 
 namespace {

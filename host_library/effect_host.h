@@ -1,0 +1,79 @@
+// The host side of the effect interface: loads the plug-in binary and drives
+// it only through its two exports, PluginDataEntryFunction and EffectMain,
+// with the host's records laid out as the host lays them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_library/param_decl.h"
+#include "host_library/pixel_frame.h"
+#include "host_library/plugin_module.h"
+#include "host_library/threads.h"
+#include "effect_api/commands.h"
+
+namespace vortelle {
+
+// The effect a caller means to drive: a binary whose match name differs is
+// refused, naming the effect by its display name.
+struct ExpectedEffect {
+  std::string name;
+  std::string matchName;
+};
+
+// Who the effect says it is. On Windows read from its property list; elsewhere
+// from its registration call, with the version and flags from global setup.
+struct EffectIdentity {
+  std::string source;  // where name, category and match name were read
+  std::string name;
+  std::string matchName;
+  std::string category;
+  std::string entryPoint;
+  uint32_t kind = 0;
+  int32_t interfaceMajor = 0;
+  int32_t interfaceMinor = 0;
+  uint32_t version = 0;     // PF_VERSION word
+  uint32_t outFlags = 0;
+  uint32_t outFlags2 = 0;
+  // What global setup answered; a property list should say the same.
+  uint32_t setupVersion = 0;
+  uint32_t setupOutFlags = 0;
+  uint32_t setupOutFlags2 = 0;
+};
+
+struct LoadedEffect {
+  std::string path;
+  ModuleHandle module;
+  PF_FilterProc effectMain = nullptr;
+  EffectIdentity identity;
+  std::vector<ParamDecl> decls;               // index 0 is the input layer
+  std::vector<PF_ParamDef> declaredRecords;   // as the effect declared them
+  bool threadedRendering = false;             // announced in out_flags2
+  std::unique_ptr<Mutex> renderLock;             // serializes renders otherwise
+};
+
+// Loads the binary, registers it, runs global setup and parameter setup.
+// Throws HostError when the file is missing or not the expected effect, or
+// when a command returns an error.
+LoadedEffect LoadEffect(const std::string& path, const ExpectedEffect& expected);
+
+// The about text (lines separated by '\n').
+std::string AboutText(const LoadedEffect& effect);
+
+// Renders one frame of width × height at 8, 16 or 32 bits per channel. Safe to
+// call from several threads at once; each call has its own records and world.
+PixelFrame RenderEffectFrame(const LoadedEffect& effect, const ParamValues& values, int32_t width,
+                             int32_t height, int depth);
+
+// "PF_Err_INTERNAL_STRUCT_DAMAGED (512)" and the like, for messages.
+std::string DescribeError(PF_Err error);
+
+// "1.0.0" (and the stage and build when not a release), from a PF_VERSION word.
+std::string DescribeVersion(uint32_t version);
+
+// The largest width or height this host renders, like After Effects.
+inline constexpr int32_t kMaxFrameSize = 30000;
+
+}  // namespace vortelle
