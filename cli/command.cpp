@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/frame_pattern.h"
+#include "cli/frame_progress.h"
 #include "cli/image_output.h"
 #include "cli/info_report.h"
 #include "cli/loop_render.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* kDefaultOutput = "vortelle.png";
 constexpr const char* kDefaultLoopOutput = "vortelle_####.png";
+constexpr int kMaxRenderThreads = 1024;
 
 constexpr const char* kExamples = R"(Examples:
   vortelle                                   one 1920x1080 frame with the defaults, vortelle.png
@@ -58,6 +60,7 @@ struct Options {
   int frames = 0;
   std::string range;
   int jobs = 0;
+  std::optional<int> threads;
   bool quiet = false;
 };
 
@@ -161,7 +164,10 @@ void Render(const LoadedEffect& effect, const Options& options) {
   const ParamValues values = ResolveValues(effect, options, options.width, options.height);
   CheckWritable(output);
   SavePresetIfAsked(effect, options, values);
-  const PixelFrame frame = RenderEffectFrame(effect, values, options.width, options.height, depth);
+  const PixelFrame frame =
+      !options.quiet && ErrorIsTerminal()
+          ? RenderFrameShowingProgress(effect, values, options.width, options.height, depth)
+          : RenderEffectFrame(effect, values, options.width, options.height, depth);
   WriteImage(output, frame);
 }
 
@@ -203,7 +209,7 @@ void Loop(const LoadedEffect& effect, const Options& options) {
   CheckDepthFits(format, request.depth);
   request.width = options.width;
   request.height = options.height;
-  request.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  request.jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
   request.showProgress = !options.quiet && ErrorIsTerminal();
   const ParamValues values = ResolveValues(effect, options, options.width, options.height);
   AnimationPhaseIndex(effect);
@@ -239,6 +245,9 @@ void DefineOptions(CLI::App& app, Options& options, const LoadedEffect* effect, 
   app.add_option("--preset", options.preset, "Read effect values from a JSON preset; options given here win")
       ->group(frameGroup);
   app.add_option("--save-preset", options.savePreset, "Write the effect values used to a JSON preset")->group(frameGroup);
+  app.add_option("--threads", options.threads,
+                 "Threads that paint a frame, band by band (default: all cores); a loop's frames in flight share them")
+      ->group(frameGroup);
   app.add_flag("--quiet", options.quiet, "No progress display (there is none unless standard error is a terminal)")
       ->group(frameGroup);
   if (effect) AddEffectOptions(app, effect->decls, options);
@@ -247,9 +256,18 @@ void DefineOptions(CLI::App& app, Options& options, const LoadedEffect* effect, 
   CLI::App* loop = app.add_subcommand("loop", "Render a seamless loop: Animation Phase runs P + 360*k/N for k = 0..N-1");
   loop->add_option("--frames", options.frames, "Frames in the loop (N)")->required();
   loop->add_option("--range", options.range, "Render only frames A to B of the loop (e.g. 0-59), for render farms");
-  loop->add_option("--jobs", options.jobs, "Frames rendered at once (default: all cores)");
+  loop->add_option("--jobs", options.jobs,
+                   "Frames in flight at once (default: all cores): their bands share the --threads painters, "
+                   "and each writes its own file");
   loop->footer("Frame and effect options: see vortelle --help. The pattern's #### (or %04d) is the frame number.");
   app.add_subcommand("info", "Show the plug-in's identity and its declared parameters");
+}
+
+// The pool started at load has a thread per core; --threads replaces it.
+void UseRenderThreads(LoadedEffect& effect, int threads) {
+  if (threads < 1 || threads > kMaxRenderThreads)
+    throw HostError("--threads " + std::to_string(threads) + " is outside 1 to " + std::to_string(kMaxRenderThreads));
+  effect.pool = std::make_unique<ThreadPool>(threads);
 }
 
 int Fail(const std::string& message) {
@@ -289,6 +307,7 @@ int RunCommand(int argc, char** argv) {
 
   if (!effect) return Fail(loadError);
   try {
+    if (options.threads) UseRenderThreads(*effect, *options.threads);
     if (app.got_subcommand("info")) {
       std::fputs(InfoReport(*effect).c_str(), stdout);
     } else if (app.got_subcommand("loop")) {

@@ -24,13 +24,13 @@ std::string FormatDuration(double seconds) {
 
 }  // namespace
 
-std::string FormatProgress(int done, int total, double elapsedSeconds) {
+std::string FormatProgress(int done, int total, double elapsedSeconds, const char* unit) {
   char text[128];
-  std::snprintf(text, sizeof text, "%*d/%d frames", static_cast<int>(std::to_string(total).size()), done, total);
+  std::snprintf(text, sizeof text, "%*d/%d %s", static_cast<int>(std::to_string(total).size()), done, total, unit);
   std::string line = text;
   if (done > 0 && elapsedSeconds > 0) {
     const double rate = done / elapsedSeconds;
-    std::snprintf(text, sizeof text, "  %.3g frames/s", rate);
+    std::snprintf(text, sizeof text, "  %.3g %s/s", rate, unit);
     line += text;
     line += done < total ? "  " + FormatDuration((total - done) / rate) + " left"
                          : "  " + FormatDuration(elapsedSeconds) + " in all";

@@ -344,6 +344,16 @@ VORTELLE_AT(PF_WorldSuite2, PF_DisposeWorld, 8);
 VORTELLE_AT(PF_WorldSuite2, PF_GetPixelFormat, 16);
 VORTELLE_LAYOUT(PF_PixelFormatSuite2, 16, 8);
 VORTELLE_AT(PF_PixelFormatSuite2, PF_ClearSupportedPixelFormats, 8);
+VORTELLE_LAYOUT(PF_Iterate8Suite1, 40, 8);
+VORTELLE_AT(PF_Iterate8Suite1, iterate, 0);
+VORTELLE_AT(PF_Iterate8Suite1, iterate_origin, 8);
+VORTELLE_AT(PF_Iterate8Suite1, iterate_lut, 16);
+VORTELLE_AT(PF_Iterate8Suite1, iterate_origin_non_clip_src, 24);
+VORTELLE_AT(PF_Iterate8Suite1, iterate_generic, 32);
+VORTELLE_LAYOUT(PF_Iterate8Suite2, 40, 8);
+VORTELLE_AT(PF_Iterate8Suite2, iterate_generic, 32);
+static_assert(PF_Iterations_ONCE_PER_PROCESSOR == -1);
+static_assert(kPFIterate8SuiteVersion1 == 1 && kPFIterate8SuiteVersion2 == 2);
 
 #undef VORTELLE_AT
 #undef VORTELLE_LAYOUT

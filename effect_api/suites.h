@@ -2,6 +2,7 @@
 // pointers; SPAPI is empty on Windows.
 #pragma once
 
+#include "effect_api/command_records.h"
 #include "effect_api/types.h"
 #include "effect_api/worlds.h"
 
@@ -63,3 +64,34 @@ struct PF_PixelFormatSuite2 {
   PF_Err (*PF_AddSupportedPixelFormat)(PF_ProgPtr effect_ref, PF_PixelFormat pixel_format);
   PF_Err (*PF_ClearSupportedPixelFormats)(PF_ProgPtr effect_ref);
 };
+
+// One frame on many threads. Both versions have the same five slots; the
+// effect uses only iterate_generic, which runs fn_func(refcon, thread index, i,
+// iterations) for i = 0 .. iterations − 1 on the host's threads, several at
+// once. The abort and progress callbacks may be called only from thread index 0.
+#define kPFIterate8Suite "PF Iterate8 Suite"
+inline constexpr int32_t kPFIterate8SuiteVersion1 = 1;
+inline constexpr int32_t kPFIterate8SuiteVersion2 = 2;
+
+// As iterations: once per host thread; the callback is sent the real count.
+inline constexpr A_long PF_Iterations_ONCE_PER_PROCESSOR = -1;
+
+using PF_IteratePixel8Func = PF_Err (*)(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
+using PF_IterateGenericFunc = PF_Err (*)(void* refconPV, A_long thread_indexL, A_long i, A_long iterationsL);
+
+struct PF_Iterate8Suite1 {
+  PF_Err (*iterate)(PF_InData* in_data, A_long progress_base, A_long progress_final, PF_EffectWorld* src,
+                    const PF_Rect* area, void* refcon, PF_IteratePixel8Func pix_fn, PF_EffectWorld* dst);
+  PF_Err (*iterate_origin)(PF_InData* in_data, A_long progress_base, A_long progress_final,
+                           PF_EffectWorld* src, const PF_Rect* area, const PF_Point* origin, void* refcon,
+                           PF_IteratePixel8Func pix_fn, PF_EffectWorld* dst);
+  PF_Err (*iterate_lut)(PF_InData* in_data, A_long progress_base, A_long progress_final, PF_EffectWorld* src,
+                        const PF_Rect* area, A_u_char* a_lut0, A_u_char* r_lut0, A_u_char* g_lut0,
+                        A_u_char* b_lut0, PF_EffectWorld* dst);
+  PF_Err (*iterate_origin_non_clip_src)(PF_InData* in_data, A_long progress_base, A_long progress_final,
+                                        PF_EffectWorld* src, const PF_Rect* area, const PF_Point* origin,
+                                        void* refcon, PF_IteratePixel8Func pix_fn, PF_EffectWorld* dst);
+  PF_Err (*iterate_generic)(A_long iterationsL, void* refconPV, PF_IterateGenericFunc fn_func);
+};
+// Version 2 differs from version 1 in the host's promises, not in its slots.
+using PF_Iterate8Suite2 = PF_Iterate8Suite1;

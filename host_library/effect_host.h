@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host_library/param_decl.h"
 #include "host_library/pixel_frame.h"
 #include "host_library/plugin_module.h"
+#include "host_library/thread_pool.h"
 #include "host_library/threads.h"
 #include "effect_api/commands.h"
 
@@ -52,20 +54,34 @@ struct LoadedEffect {
   std::vector<PF_ParamDef> declaredRecords;   // as the effect declared them
   bool threadedRendering = false;             // announced in out_flags2
   std::unique_ptr<Mutex> renderLock;             // serializes renders otherwise
+  // The threads behind the iteration suite, shared by every render of this
+  // effect in flight (each call's bands queue for them in turn).
+  std::unique_ptr<ThreadPool> pool;
 };
 
-// Loads the binary, registers it, runs global setup and parameter setup.
+// Loads the binary, registers it, runs global setup and parameter setup, and
+// starts renderThreads workers for the iteration suite (0: one per processor).
 // Throws HostError when the file is missing or not the expected effect, or
 // when a command returns an error.
-LoadedEffect LoadEffect(const std::string& path, const ExpectedEffect& expected);
+LoadedEffect LoadEffect(const std::string& path, const ExpectedEffect& expected, int renderThreads = 0);
 
 // The about text (lines separated by '\n').
 std::string AboutText(const LoadedEffect& effect);
 
+// What a caller can do with a render in flight, through the abort and
+// progress callbacks the effect is given. Both may be called from any thread
+// that paints the frame, so they must be safe to call from any thread.
+struct RenderControl {
+  std::function<bool()> cancel;                               // true: stop now
+  std::function<void(int32_t done, int32_t total)> progress;  // as the effect counts its work
+};
+
 // Renders one frame of width × height at 8, 16 or 32 bits per channel. Safe to
 // call from several threads at once; each call has its own records and world.
+// Throws RenderCanceled when control's cancel answered true and the effect
+// stopped.
 PixelFrame RenderEffectFrame(const LoadedEffect& effect, const ParamValues& values, int32_t width,
-                             int32_t height, int depth);
+                             int32_t height, int depth, const RenderControl* control = nullptr);
 
 // "PF_Err_INTERNAL_STRUCT_DAMAGED (512)" and the like, for messages.
 std::string DescribeError(PF_Err error);

@@ -1,6 +1,7 @@
 // One render command: a fresh set of records and a world of the requested
 // depth per call, so calls on different threads share nothing but the
 // effect's constant declarations.
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "host_library/host_error.h"
 #include "host_library/host_in_data.h"
 #include "host_library/host_suites.h"
+#include "host_library/iterate_suite.h"
 #include "host_library/param_setup.h"
 
 namespace vortelle {
@@ -50,10 +52,33 @@ PixelFrame AllocateFrame(int32_t width, int32_t height, int depth) {
   return frame;
 }
 
+// The effect_ref of a render: what the abort and progress callbacks answer to.
+struct RenderCallbacks {
+  const RenderControl* control;
+  std::atomic<bool> canceled{false};  // abort has answered PF_Interrupt_CANCEL
+};
+
+RenderCallbacks& CallbacksOf(PF_ProgPtr effect_ref) { return *reinterpret_cast<RenderCallbacks*>(effect_ref); }
+
+PF_Err Abort(PF_ProgPtr effect_ref) {
+  RenderCallbacks& callbacks = CallbacksOf(effect_ref);
+  const RenderControl* control = callbacks.control;
+  if (control == nullptr || !control->cancel || !control->cancel()) return PF_Err_NONE;
+  callbacks.canceled = true;
+  return PF_Interrupt_CANCEL;
+}
+
+// Like the host's, progress also answers whether to stop.
+PF_Err Progress(PF_ProgPtr effect_ref, A_long current, A_long total) {
+  const RenderControl* control = CallbacksOf(effect_ref).control;
+  if (control != nullptr && control->progress) control->progress(current, total);
+  return Abort(effect_ref);
+}
+
 }  // namespace
 
 PixelFrame RenderEffectFrame(const LoadedEffect& effect, const ParamValues& values, int32_t width,
-                             int32_t height, int depth) {
+                             int32_t height, int depth, const RenderControl* control) {
   CheckRequest(effect, values, width, height, depth);
   PixelFrame frame = AllocateFrame(width, height, depth);
 
@@ -79,12 +104,19 @@ PixelFrame RenderEffectFrame(const LoadedEffect& effect, const ParamValues& valu
   inData.width = width;
   inData.height = height;
   inData.extent_hint = {0, 0, width, height};
+  RenderCallbacks callbacks;
+  callbacks.control = control;
+  inData.effect_ref = reinterpret_cast<PF_ProgPtr>(&callbacks);
+  inData.inter.abort = Abort;
+  inData.inter.progress = Progress;
   PF_OutData outData{};
 
   // Effects that do not announce threaded rendering get one render at a time.
   std::optional<std::lock_guard<Mutex>> serial;
   if (!effect.threadedRendering) serial.emplace(*effect.renderLock);
+  const IteratePoolScope pool(effect.pool.get());
   const PF_Err error = effect.effectMain(PF_Cmd_RENDER, &inData, &outData, params.data(), &output, nullptr);
+  if (error == PF_Interrupt_CANCEL && callbacks.canceled) throw RenderCanceled();
   if (error != PF_Err_NONE) throw HostError("the plug-in failed to render: " + DescribeError(error));
   return frame;
 }

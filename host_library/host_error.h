@@ -12,4 +12,10 @@ class HostError : public std::runtime_error {
   explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A render stopped because its caller asked, through RenderControl.
+class RenderCanceled : public HostError {
+ public:
+  RenderCanceled() : HostError("the render was canceled") {}
+};
+
 }  // namespace vortelle

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "host_library/iterate_suite.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -80,6 +81,9 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   if (!name) return kSuiteNotFound;
   if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) *suite = &kAnsiSuite;
   else if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) *suite = &kWorldSuite;
+  else if (std::strcmp(name, kPFIterate8Suite) == 0 &&
+           (version == kPFIterate8SuiteVersion1 || version == kPFIterate8SuiteVersion2))
+    *suite = HostIterateSuite();
   return *suite ? kSPNoErr : kSuiteNotFound;
 }
 

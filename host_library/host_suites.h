@@ -1,6 +1,7 @@
 // The suites this host offers through its basic suite (in_data->pica_basicP):
-// "PF ANSI Suite" version 1 and "PF World Suite" version 2. Any other name or
-// version is refused, as a host refuses a suite it does not have.
+// "PF ANSI Suite" version 1, "PF World Suite" version 2 and "PF Iterate8
+// Suite" versions 1 and 2 (iterate_suite.h). Any other name or version is
+// refused, as a host refuses a suite it does not have.
 #pragma once
 
 #include "effect_api/commands.h"

@@ -1,7 +1,11 @@
 #include "host_library/threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -15,6 +19,39 @@ namespace vortelle {
 static_assert(sizeof(SRWLOCK) == sizeof(void*));
 void Mutex::lock() { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&state_)); }
 void Mutex::unlock() { ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&state_)); }
+
+static_assert(sizeof(CONDITION_VARIABLE) == sizeof(void*));
+void ConditionVariable::wait(std::unique_lock<Mutex>& lock) {
+  SleepConditionVariableSRW(reinterpret_cast<PCONDITION_VARIABLE>(&state_),
+                            reinterpret_cast<PSRWLOCK>(&lock.mutex()->state_), INFINITE, 0);
+}
+void ConditionVariable::notify_all() { WakeAllConditionVariable(reinterpret_cast<PCONDITION_VARIABLE>(&state_)); }
+
+namespace {
+DWORD WINAPI RunBody(LPVOID argument) {
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
+  (*body)();
+  return 0;
+}
+}  // namespace
+
+Thread::Thread(std::function<void()> body) {
+  auto* owned = new std::function<void()>(std::move(body));
+  handle_ = CreateThread(nullptr, 0, RunBody, owned, 0, nullptr);
+  if (handle_ == nullptr) {
+    delete owned;
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
+  }
+}
+Thread::Thread(Thread&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+Thread::~Thread() {
+  if (handle_ != nullptr) std::terminate();  // as std::thread does when not joined
+}
+void Thread::join() {
+  WaitForSingleObject(handle_, INFINITE);
+  CloseHandle(handle_);
+  handle_ = nullptr;
+}
 #endif
 
 namespace {
@@ -41,6 +78,16 @@ DWORD WINAPI ThreadEntry(LPVOID argument) {
 #endif
 
 }  // namespace
+
+int ProcessorCount() {
+#if VORTELLE_WIN32_THREADS
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+#else
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+#endif
+}
 
 void RunOnThreads(int count, const std::function<void()>& work, const std::function<void()>& waiting) {
   std::atomic<int> finished{0};

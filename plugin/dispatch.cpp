@@ -2,7 +2,7 @@
 
 #include "plugin/commands.h"
 #include "plugin/params_setup.h"
-#include "render/render_frame.h"
+#include "plugin/render_bands.h"
 
 namespace vortelle {
 
@@ -16,7 +16,7 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
     case PF_Cmd_PARAMS_SETUP:
       return HandleParamsSetup(in_data, out_data);
     case PF_Cmd_RENDER:
-      return RenderFrame(in_data, params, output);
+      return RenderInBands(in_data, params, output);
     case PF_Cmd_SMART_PRE_RENDER:
       return HandleSmartPreRender(extra);
     default:

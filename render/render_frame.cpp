@@ -15,24 +15,6 @@ constexpr float kFixedToFloat = 1.52587890625e-05f;  // 2^-16, exact
 
 float FixedToFloat(PF_Fixed v) { return static_cast<float>(v) * kFixedToFloat; }
 
-// Fills the world row by row with one instance of the field kernel; every
-// instance writes the bytes SampleFluidField and the pixel writers would.
-void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout layout,
-               const LevelKernels& kernels) {
-  const A_long width = world.width;
-  const A_long height = world.height;
-  const float rw = 1.0f / static_cast<float>(width);
-  const float rh = 1.0f / static_cast<float>(height);
-  const FrameConstants frame = MakeFrameConstants(field);
-  char* const data = reinterpret_cast<char*>(world.data);
-  for (A_long i = 0; i < height; ++i) {
-    // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
-    // float world 30000 wide has rowbytes 480000, past row 4473).
-    char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
-    kernels.renderRow(frame, static_cast<float>(i) * rh, rw, width, layout, row);
-  }
-}
-
 std::ptrdiff_t BytesPerPixel(PF_PixelFormat format) {
   if (format == PF_PixelFormat_ARGB128) return sizeof(PF_PixelFloat);
   if (format == PF_PixelFormat_ARGB64) return sizeof(PF_Pixel16);
@@ -83,6 +65,15 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
 
 PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output,
                    SimdLevel level) {
+  PreparedFrame frame;
+  const PF_Err err = PrepareFrame(in_data, params, output, level, frame);
+  if (err == PF_Err_NONE) PaintRows(frame, 0, frame.world.height);
+  return err;
+}
+
+PF_Err PrepareFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output,
+                    SimdLevel level, PreparedFrame& frame) {
+  frame.world.height = 0;
   if (output == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
   if (output->width <= 0 || output->height <= 0) return PF_Err_NONE;
   if (output->data == nullptr || params == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
@@ -102,8 +93,26 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
   const PixelLayout layout = format == PF_PixelFormat_ARGB128  ? PixelLayout::kArgbFloat
                              : format == PF_PixelFormat_ARGB64 ? PixelLayout::kArgb16
                                                                : PixelLayout::kArgb8;
-  FillWorld(*output, field, layout, KernelsFor(level));
+  frame.world = *output;
+  frame.layout = layout;
+  frame.kernels = &KernelsFor(level);
+  frame.constants = MakeFrameConstants(field);
   return PF_Err_NONE;
+}
+
+// Row by row with one instance of the field kernel; every instance writes the
+// bytes SampleFluidField and the pixel writers would.
+void PaintRows(const PreparedFrame& frame, A_long first, A_long end) {
+  const PF_LayerDef& world = frame.world;
+  const float rw = 1.0f / static_cast<float>(world.width);
+  const float rh = 1.0f / static_cast<float>(world.height);
+  char* const data = reinterpret_cast<char*>(world.data);
+  for (A_long i = first; i < end; ++i) {
+    // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
+    // float world 30000 wide has rowbytes 480000, past row 4473).
+    char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
+    frame.kernels->renderRow(frame.constants, static_cast<float>(i) * rh, rw, world.width, frame.layout, row);
+  }
 }
 
 }  // namespace vortelle

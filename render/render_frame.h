@@ -2,6 +2,7 @@
 #pragma once
 
 #include "field/field_params.h"
+#include "field/frame_constants.h"
 #include "field/simd_level.h"
 #include "effect_api/commands.h"
 
@@ -27,5 +28,23 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
 // the CPU lacks falls back to the widest one below it.
 PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output,
                    SimdLevel level);
+
+// A frame checked and worked out once, to be painted in bands of rows, in any
+// order and on any threads: every pixel depends only on its own coordinates,
+// so the bands together write exactly RenderFrame's bytes.
+struct PreparedFrame {
+  PF_LayerDef world{};  // height 0: nothing to paint
+  PixelLayout layout = PixelLayout::kArgb8;
+  const LevelKernels* kernels = nullptr;
+  FrameConstants constants{};
+};
+
+// RenderFrame's checks and conversions without the painting: the same errors,
+// and an empty world gives a frame with no rows.
+PF_Err PrepareFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output,
+                    SimdLevel level, PreparedFrame& frame);
+
+// Paints rows first .. end − 1 of the frame's world, 0 <= first <= end <= height.
+void PaintRows(const PreparedFrame& frame, A_long first, A_long end);
 
 }  // namespace vortelle

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "effect_api/pipl_keys.h"
 
@@ -68,6 +69,11 @@ SPErr FakeHost::AcquireSuite(const char* name, int32_t version, const void** sui
   const void* found = nullptr;
   if (key == kPFANSISuite && version == kPFANSISuiteVersion1) found = &host.ansi_;
   if (key == kPFWorldSuite && version == kPFWorldSuiteVersion2) found = &host.world_;
+  if (key == kPFIterate8Suite) {
+    host.iterate_versions_asked.push_back(version);
+    for (int32_t offered : host.iterate_versions)
+      if (version == offered) found = host.iterate_suite;
+  }
   if (found == nullptr) return kSuiteNotFound;
   ++host.acquired_[key];
   *suite = host.null_.count(key) ? nullptr : found;

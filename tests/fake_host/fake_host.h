@@ -42,6 +42,12 @@ class FakeHost {
   bool pixel_format_written = true;  // false: the query leaves the variable alone
   int pixel_format_queries = 0;
 
+  // Iteration suite: offered in the versions listed when set (the host
+  // library's, or a test's own); refused like any unknown suite when null.
+  const PF_Iterate8Suite2* iterate_suite = nullptr;
+  std::vector<int32_t> iterate_versions = {kPFIterate8SuiteVersion1, kPFIterate8SuiteVersion2};
+  std::vector<int32_t> iterate_versions_asked;  // in the order asked for
+
   // add_param recorder: every call, in order, with a copy of the record and of
   // the popup's item list.
   struct AddedParam {
