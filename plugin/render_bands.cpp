@@ -51,6 +51,15 @@ struct BandWork {
   }
 };
 
+// Tells the host how many bands are done; an answer other than PF_Err_NONE
+// (the host's progress also asks whether to stop) stops the render.
+void ReportProgress(BandWork& work, A_long done, A_long count) {
+  const PF_InData& in_data = *work.in_data;
+  if (in_data.inter.progress == nullptr) return;
+  const PF_Err answer = in_data.inter.progress(in_data.effect_ref, done, count);
+  if (answer != PF_Err_NONE) work.Stop(answer);
+}
+
 // Runs on the host's threads: takes bands until none are left or the render
 // has stopped. Only thread index 0 calls back into the host.
 PF_Err PaintBands(void* refcon, A_long thread_index, A_long /*i*/, A_long iterations) noexcept {
@@ -70,11 +79,10 @@ PF_Err PaintBands(void* refcon, A_long thread_index, A_long /*i*/, A_long iterat
     if (band >= count) break;
     work.PaintBand(band, count);
     const A_long done = work.done.fetch_add(1) + 1;
-    if (asks_host && in_data.inter.progress != nullptr) {
-      const PF_Err answer = in_data.inter.progress(in_data.effect_ref, done, count);
-      if (answer != PF_Err_NONE) work.Stop(answer);
-    }
+    if (asks_host) ReportProgress(work, done, count);
   }
+  // Thread 0 may have found the bands all taken: it reports what it saw last.
+  if (asks_host && work.result.load() == PF_Err_NONE) ReportProgress(work, work.done.load(), count);
   return work.result.load();
 }
 

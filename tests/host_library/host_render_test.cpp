@@ -1,6 +1,8 @@
 // The host library against the real plug-in binary: what it reads out of the
 // declarations, and frames that equal the field sampler evaluated directly
 // with the host's documented conversions of each parameter.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -158,6 +160,52 @@ TEST(HostRender, ConcurrentRendersEachGetTheirOwnRecordsAndWorld) {
     threads.emplace_back([&, t] { parallel[t] = RenderEffectFrame(Plugin(), values[t], 48, 32, 8 << (t % 3)); });
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(parallel[t].bytes, serial[t].bytes) << "thread " << t;
+}
+
+// Through EffectMain: the effect cuts the frame into bands on the loaded
+// effect's pool, and every thread count gives the bytes of one thread.
+TEST(HostRender, EveryThreadCountGivesTheSameBytesAndReportsBands) {
+  const ParamValues values = Unusual(517, 131);
+  std::vector<PixelFrame> first;
+  for (int threads : {1, 2, 3, 8, 64}) {
+    const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName}, threads);
+    ASSERT_EQ(effect.pool->workers(), threads);
+    for (int depth : {8, 16, 32}) {
+      std::atomic<int32_t> total{0}, calls{0};
+      RenderControl control;
+      control.progress = [&](int32_t, int32_t count) {
+        total = count;
+        ++calls;
+      };
+      const PixelFrame frame = RenderEffectFrame(effect, values, 517, 131, depth, &control);
+      EXPECT_GT(calls.load(), 0) << threads << " threads";
+      EXPECT_EQ(total.load(), std::min(8 * threads, 517 * 131 / 4096)) << threads << " threads";
+      if (first.size() < 3) first.push_back(frame);
+      else EXPECT_EQ(frame.bytes, first[static_cast<size_t>(depth / 16)].bytes) << threads << " threads, depth " << depth;
+    }
+  }
+}
+
+TEST(HostRender, ACanceledRenderThrowsRenderCanceled) {
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName}, 2);
+  const ParamValues values = Unusual(640, 360);
+  RenderControl now;
+  now.cancel = [] { return true; };
+  EXPECT_THROW(RenderEffectFrame(effect, values, 640, 360, 8, &now), RenderCanceled);
+
+  // Canceled from elsewhere while bands are being painted.
+  std::atomic<bool> stop{false};
+  std::atomic<int> reports{0};
+  RenderControl midway;
+  midway.cancel = [&] { return stop.load(); };
+  midway.progress = [&](int32_t, int32_t) {
+    if (++reports == 2) stop = true;
+  };
+  EXPECT_THROW(RenderEffectFrame(effect, values, 640, 360, 8, &midway), RenderCanceled);
+
+  RenderControl never;
+  never.cancel = [] { return false; };
+  EXPECT_NO_THROW(RenderEffectFrame(effect, values, 640, 360, 8, &never));
 }
 
 TEST(HostRender, RefusesSizesAndDepthsAHostWouldNotOffer) {
