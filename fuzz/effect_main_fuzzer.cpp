@@ -1,13 +1,17 @@
 // Fuzzes EffectMain as a host would call it with a damaged project: any
 // command code, any parameter values (NaN or huge doubles, any 16.16 value,
 // popup items and seeds out of range) and any world shape over a buffer with
-// guard bytes. Every answer must be PF_Err_NONE, only the world's pixels may
+// guard bytes, rendered on the calling thread or cut into bands over the host
+// library's pool of 1 to 8 workers. Every answer must be PF_Err_NONE, only the world's pixels may
 // change, and guard bytes and row padding must stay as they were.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "host_library/iterate_suite.h"
+#include "host_library/thread_pool.h"
 #include "plugin/entry_points.h"
 #include "tests/fake_host/fake_host.h"
 
@@ -36,6 +40,13 @@ constexpr size_t kGuardBytes = 64;
 
 constexpr PF_PixelFormat kFormats[] = {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64,
                                        PF_PixelFormat_ARGB128, PF_PixelFormat_INVALID};
+
+// One pool per worker count, kept for the whole run, as a host keeps its threads.
+vortelle::ThreadPool* Pool(int workers) {
+  static std::unique_ptr<vortelle::ThreadPool> pools[9];
+  if (!pools[workers]) pools[workers] = std::make_unique<vortelle::ThreadPool>(workers);
+  return pools[workers].get();
+}
 
 int BytesPerPixel(PF_PixelFormat format) {
   return format == PF_PixelFormat_ARGB128 ? 16 : format == PF_PixelFormat_ARGB64 ? 8 : 4;
@@ -71,15 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   params.SetSeed(in.Next<A_long>());
 
   // A small world of any shape, W and H from −2 to 61, rows padded by up to 31 bytes.
-  const A_long width = static_cast<A_long>(in.Next<uint8_t>() % 64) - 2;
-  const A_long height = static_cast<A_long>(in.Next<uint8_t>() % 64) - 2;
-  const int bpp = BytesPerPixel(host.pixel_format);
-  const A_long row_used = width > 0 ? width * bpp : 0;
-  const A_long rowbytes = row_used + in.Next<uint8_t>() % 32;
-  const size_t pixel_bytes = height > 0 ? static_cast<size_t>(height) * static_cast<size_t>(rowbytes) : 0;
-  std::vector<uint8_t> buffer(pixel_bytes + 2 * kGuardBytes, kGuard);
-  uint8_t* pixels = buffer.data() + kGuardBytes;
-  PF_LayerDef world = MakeWorld(pixels, width, height, rowbytes);
+  const int width_pick = in.Next<uint8_t>() % 64 - 2;
+  const int height_pick = in.Next<uint8_t>() % 64 - 2;
+  const int padding = in.Next<uint8_t>() % 32;
 
   PF_RenderRequest request{};
   request.rect = {in.Next<A_long>(), in.Next<A_long>(), in.Next<A_long>(), in.Next<A_long>()};
@@ -87,6 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pre_input.output_request = request;
   PF_PreRenderOutput pre_output{};
   PF_PreRenderExtra extra{&pre_input, &pre_output, nullptr};
+
+  // The host's iteration suite over 1 to 8 workers, or none; a wide world (W
+  // times 8) is cut into several bands.
+  const uint8_t threads = in.Next<uint8_t>() % 9;
+  const bool wide = (in.Next<uint8_t>() & 1) != 0;
+  const IteratePoolScope pool(threads > 0 ? Pool(threads) : nullptr);
+  if (threads > 0) host.iterate_suite = HostIterateSuite();
+
+  const A_long width = static_cast<A_long>(wide ? width_pick * 8 : width_pick);
+  const A_long height = static_cast<A_long>(height_pick);
+  const int bpp = BytesPerPixel(host.pixel_format);
+  const A_long row_used = width > 0 ? width * bpp : 0;
+  const A_long rowbytes = row_used + padding;
+  const size_t pixel_bytes = height > 0 ? static_cast<size_t>(height) * static_cast<size_t>(rowbytes) : 0;
+  std::vector<uint8_t> buffer(pixel_bytes + 2 * kGuardBytes, kGuard);
+  uint8_t* pixels = buffer.data() + kGuardBytes;
+  PF_LayerDef world = MakeWorld(pixels, width, height, rowbytes);
 
   PF_OutData out_before;
   std::memcpy(&out_before, &host.out_data, sizeof out_before);

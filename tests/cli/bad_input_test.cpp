@@ -61,6 +61,9 @@ const BadInput kCases[] = {
     {"loop range outside the loop", {"loop", "--frames", "3", "--range", "2-5", "-o", "{dir}/f_#.png"}, "outside the loop's frames 0 to 2"},
     {"loop range backwards", {"loop", "--frames", "9", "--range", "5-2", "-o", "{dir}/f_#.png"}, "--range 5-2"},
     {"loop range not numbers", {"loop", "--frames", "9", "--range", "a-b", "-o", "{dir}/f_#.png"}, "is not A-B"},
+    {"no threads", {"--threads", "0", "-o", "{dir}/out.png"}, "--threads 0 is outside 1 to 1024"},
+    {"more threads than a host would start", {"loop", "--frames", "2", "--threads", "5000", "-o", "{dir}/f_#.png"}, "--threads 5000 is outside 1 to 1024"},
+    {"threads not a number", {"--threads", "all", "-o", "{dir}/out.png"}, "--threads"},
 };
 
 std::string Expand(std::string text, const std::string& dir) {

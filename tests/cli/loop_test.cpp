@@ -67,5 +67,30 @@ TEST(Loop, OneJobAndTwoJobsWriteIdenticalFiles) {
   for (const std::string& name : one.Files()) EXPECT_EQ(ReadFile(one.Path(name)), ReadFile(two.Path(name))) << name;
 }
 
+// Frames large enough to be cut into bands: threads and jobs in any mix
+// write the bytes of one thread rendering one frame at a time.
+TEST(Loop, ThreadAndJobCountsDoNotChangeAByte) {
+  const std::vector<std::string> frame = {"--width", "301", "--height", "203", "--quiet"};
+  const TempFolder serial, render, mixed;
+  RunResult run = RunVortelle(Concat({"loop", "--frames", "3", "--jobs", "1", "--threads", "1", "-o",
+                                      serial.Path("f_#.png")}, Concat(frame, kLookOptions)));
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunVortelle(Concat({"loop", "--frames", "3", "--jobs", "2", "--threads", "3", "-o", mixed.Path("f_#.png")},
+                           Concat(frame, kLookOptions)));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(mixed.Files(), serial.Files());
+  for (const std::string& name : serial.Files())
+    EXPECT_EQ(ReadFile(mixed.Path(name)), ReadFile(serial.Path(name))) << name;
+
+  // And a single frame on 1, 2 or 5 threads, equal to the loop's first.
+  for (const char* threads : {"1", "2", "5"}) {
+    const std::string path = render.Path(std::string("t") + threads + ".png");
+    run = RunVortelle(Concat({"render", "--threads", threads, "-o", path}, Concat(frame, kLookOptions)));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(path), ReadFile(serial.Path("f_0.png"))) << threads << " threads";
+  }
+}
+
 }  // namespace
 }  // namespace vortelle::test

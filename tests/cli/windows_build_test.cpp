@@ -47,6 +47,20 @@ TEST_F(WindowsBuild, RendersTheSameFramesAsTheLinuxBuild) {
   }
 }
 
+// One frame spread over the Windows build's own threads, under Wine.
+TEST_F(WindowsBuild, SpreadsAFrameOverThreadsWithTheLinuxBytes) {
+  const TempFolder folder;
+  const std::vector<std::string> args = Concat({"--width", "301", "--height", "203"}, kLookOptions);
+  const RunResult linux = RunVortelle(Concat({"render", "--threads", "1", "-o", folder.Path("linux.png")}, args));
+  ASSERT_EQ(linux.status, 0) << linux.err;
+  for (const char* threads : {"1", "3"}) {
+    const std::string file = folder.Path(std::string("windows-") + threads + ".png");
+    const RunResult windows = RunProgram(WindowsVortelle(), Concat({"render", "--threads", threads, "-o", file}, args));
+    ASSERT_EQ(windows.status, 0) << windows.err;
+    EXPECT_EQ(ReadPng(file).samples, ReadPng(folder.Path("linux.png")).samples) << threads << " threads";
+  }
+}
+
 TEST_F(WindowsBuild, ReadsThePropertyListAndOffersOnly8BitPng) {
   RunResult run = RunProgram(WindowsVortelle(), {"info"});
   ASSERT_EQ(run.status, 0) << run.err;

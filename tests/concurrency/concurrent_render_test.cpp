@@ -1,7 +1,8 @@
 // Eight threads render different frames through EffectMain at once, each with
-// its own records and world, over and over; every frame must equal the same
-// frame rendered alone. Global and parameter setup stay on the main thread,
-// as a host keeps them.
+// its own records and world, over and over, and each frame's bands spread over
+// the effect's one pool of workers; every frame must equal the same frame
+// rendered alone. Global and parameter setup stay on the main thread, as a
+// host keeps them.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,7 +38,7 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
   for (int n = 0; n < count; ++n) {
     Frame f;
     f.width = 61 + 29 * n;
-    f.height = 33 + 7 * (n % 4);
+    f.height = 40 + 23 * (n % 4);  // one to seven bands
     f.depth = 8 << (n % 3);
     f.values = DefaultValues(effect.decls, f.width, f.height);
     f.values[IndexOf(effect, "Animation Phase")] = {45.0 * n + 0.5};
@@ -50,7 +51,8 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
 }
 
 TEST(ConcurrentRender, EightThreadsRenderTheirOwnFramesAsIfAlone) {
-  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});  // main thread only
+  // Three workers, fewer than the renders in flight, so their bands queue.
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName}, 3);  // main thread only
   ASSERT_TRUE(effect.threadedRendering);
   constexpr int kThreads = 8;
   constexpr int kRounds = 25;

@@ -1,0 +1,100 @@
+// One frame on 1 and 2 threads, 1920×1080 and 3840×2160 (8-bit, the effect's
+// defaults): through EffectMain in process, with the host library's pool
+// behind the iteration suite and the world allocated once; and through the
+// built `vortelle render` as a user runs it (loading the plug-in, rendering,
+// writing the PNG). Wall-clock time: the painting happens on the workers.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_library/iterate_suite.h"
+#include "host_library/thread_pool.h"
+#include "plugin/entry_points.h"
+#include "tests/fake_host/fake_host.h"
+
+extern char** environ;
+
+namespace vortelle {
+namespace {
+
+struct Size {
+  A_long width, height;
+};
+constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+
+void SetLabels(benchmark::State& state, const Size& size, int threads) {
+  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                 std::to_string(threads) + (threads == 1 ? " thread" : " threads"));
+}
+
+void BM_EffectMain(benchmark::State& state) {
+  const Size& size = kSizes[state.range(0)];
+  const int threads = static_cast<int>(state.range(1));
+  SetLabels(state, size, threads);
+  ThreadPool pool(threads);
+  const IteratePoolScope scope(&pool);
+  testing::FakeHost host;
+  host.iterate_suite = HostIterateSuite();
+  testing::ParamSet params;
+  const A_long rowbytes = size.width * 4;
+  std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * static_cast<size_t>(size.height));
+  PF_LayerDef world = testing::MakeWorld(pixels.data(), size.width, size.height, rowbytes);
+  for (auto _ : state) {
+    if (EffectMain(PF_Cmd_RENDER, &host.in_data, &host.out_data, params.array(), &world, nullptr) != PF_Err_NONE)
+      state.SkipWithError("EffectMain failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+// Runs vortelle and waits for it; false when it could not run or failed.
+bool RunVortelle(const std::vector<std::string>& args) {
+  std::vector<std::string> command{VORTELLE_CLI};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_VortelleRender(benchmark::State& state) {
+  const Size& size = kSizes[state.range(0)];
+  const int threads = static_cast<int>(state.range(1));
+  SetLabels(state, size, threads);
+  const std::string folder = std::filesystem::temp_directory_path() / ("vortelle-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> args = {"render", "--quiet", "--threads", std::to_string(threads),
+                                         "--width", std::to_string(size.width), "--height",
+                                         std::to_string(size.height), "-o", folder + "/frame.png"};
+  for (auto _ : state)
+    if (!RunVortelle(args)) state.SkipWithError("vortelle render failed");
+  std::filesystem::remove_all(folder);
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+  for (int size = 0; size < 2; ++size)
+    for (int threads : {1, 2}) b->Args({size, threads});
+}
+
+BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_VortelleRender)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+}  // namespace
+}  // namespace vortelle
+
+BENCHMARK_MAIN();
