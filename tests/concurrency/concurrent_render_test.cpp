@@ -14,6 +14,7 @@
 
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
+#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {
@@ -83,6 +84,38 @@ TEST(ConcurrentRender, EightThreadsRenderTheirOwnFramesAsIfAlone) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(0, mismatches[t]) << "thread " << t;
   std::printf("%d threads x %d rounds: %d frames in %.3f s, all compared byte for byte\n", kThreads,
               kRounds, kThreads * kRounds, seconds);
+}
+
+// A caller cancels one render from its own thread while another render
+// shares the pool: the one stops with RenderCanceled, the other is whole.
+TEST(ConcurrentRender, ARenderCanceledFromAnotherThreadStopsAndLeavesTheOthersWhole) {
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName}, 2);
+  const std::vector<Frame> frames = DifferentFrames(effect, 2);
+  const PixelFrame alone = RenderEffectFrame(effect, frames[1].values, 300, 200, 8);
+
+  std::atomic<bool> cancel{false}, started{false};
+  RenderControl control;
+  control.cancel = [&] { return cancel.load(); };
+  control.progress = [&](int32_t, int32_t) {  // holds its painter until the cancel
+    started = true;
+    while (!cancel) std::this_thread::yield();
+  };
+  bool canceled = false;
+  std::thread doomed([&] {
+    try {
+      RenderEffectFrame(effect, frames[0].values, 1500, 1000, 8, &control);
+    } catch (const RenderCanceled&) {
+      canceled = true;
+    }
+  });
+  PixelFrame other;
+  std::thread whole([&] { other = RenderEffectFrame(effect, frames[1].values, 300, 200, 8); });
+  while (!started) std::this_thread::yield();
+  cancel = true;
+  doomed.join();
+  whole.join();
+  EXPECT_TRUE(canceled);
+  EXPECT_EQ(other.bytes, alone.bytes);
 }
 
 }  // namespace
