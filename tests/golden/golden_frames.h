@@ -35,18 +35,21 @@ struct GoldenFrame {
 };
 
 // Sliders take doubles as they are; the valid minimum 0.1 is declared as a
-// float, so the hostile frames use 0.1f.
+// float, so the hostile frames use 0.1f. The float frames with small seeds
+// keep the lowest bits of the noise lookups, where the seed is added to
+// coordinates near one half: with a seed in the thousands the additions'
+// roundings vanish in the sum, with 3 or 17 they show.
 inline constexpr GoldenFrame kGoldenFrames[] = {
     {.name = "directional_37x23_8bit", .width = 37, .height = 23, .depth = 8,
      .offsetX = 10.25, .offsetY = -3.5, .scale = 3.7, .baseNoiseScale = 1.3, .flowType = 1,
      .flowAngle = 13.5, .flowStrength = 4.2, .flowScale = 2.1, .maximumSharpness = 0.6,
-     .sharpnessDensity = 0.35, .sharpnessMapScale = 3.3, .contrast = 1.7, .seed = 17,
-     .animationPhase = 123.5, .hash = 0x314152c9e45fa7c0},
+     .sharpnessDensity = 0.35, .sharpnessMapScale = 3.3, .contrast = 1.7, .seed = 4242,
+     .animationPhase = 123.5, .hash = 0x6c5ae99ca1684d9c},
     {.name = "swirl_37x23_float", .width = 37, .height = 23, .depth = 32,
      .offsetX = -7.5, .offsetY = 12.75, .scale = 6.3, .baseNoiseScale = 2.9, .flowType = 2,
      .flowAngle = 25.5, .flowStrength = 2.75, .flowScale = 4.6, .maximumSharpness = 0.7,
-     .sharpnessDensity = 0.65, .sharpnessMapScale = 1.7, .contrast = 1.6, .seed = 4242,
-     .animationPhase = 200.25, .hash = 0x7a927c4b08a42316},
+     .sharpnessDensity = 0.65, .sharpnessMapScale = 1.7, .contrast = 1.6, .seed = 17,
+     .animationPhase = 200.25, .hash = 0x587a9b53468e016d},
     {.name = "turbulence_64x5_16bit", .width = 64, .height = 5, .depth = 16,
      .offsetX = 3.25, .offsetY = 1.5, .scale = 7.9, .baseNoiseScale = 0.7, .flowType = 3,
      .flowAngle = 51.0, .flowStrength = 5.5, .flowScale = 3.1, .maximumSharpness = 0.45,
@@ -55,8 +58,8 @@ inline constexpr GoldenFrame kGoldenFrames[] = {
     {.name = "directional_1x17_float", .width = 1, .height = 17, .depth = 32,
      .offsetX = 0.5, .offsetY = -2.25, .scale = 2.2, .baseNoiseScale = 3.4, .flowType = 1,
      .flowAngle = -13.5, .flowStrength = 1.9, .flowScale = 6.7, .maximumSharpness = 0.3,
-     .sharpnessDensity = 0.8, .sharpnessMapScale = 4.1, .contrast = 1.15, .seed = 31,
-     .animationPhase = 333.75, .hash = 0x93560165e2a50ef3},
+     .sharpnessDensity = 0.8, .sharpnessMapScale = 4.1, .contrast = 1.15, .seed = 3,
+     .animationPhase = 333.75, .hash = 0x48d00cf957d3669e},
     {.name = "swirl_64x5_8bit", .width = 64, .height = 5, .depth = 8,
      .offsetX = -20.75, .offsetY = 4.0, .scale = 4.4, .baseNoiseScale = 1.9, .flowType = 2,
      .flowAngle = 51.0, .flowStrength = 3.6, .flowScale = 8.3, .maximumSharpness = 0.7,
