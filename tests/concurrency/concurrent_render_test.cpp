@@ -15,6 +15,7 @@
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
+#include "tests/host_library/param_index.h"
 
 namespace vortelle {
 namespace {
@@ -24,13 +25,6 @@ struct Frame {
   int32_t width, height;
   int depth;
 };
-
-int IndexOf(const LoadedEffect& effect, const std::string& name) {
-  for (const ParamDecl& decl : effect.decls)
-    if (decl.name == name) return decl.index;
-  ADD_FAILURE() << "no parameter " << name;
-  return 0;
-}
 
 // Frames that differ in phase, seed, flow type, depth and size; odd sizes so
 // that rows end mid-vector.
@@ -42,10 +36,10 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
     f.height = 40 + 23 * (n % 4);  // one to seven bands
     f.depth = 8 << (n % 3);
     f.values = DefaultValues(effect.decls, f.width, f.height);
-    f.values[IndexOf(effect, "Animation Phase")] = {45.0 * n + 0.5};
-    f.values[IndexOf(effect, "Random Seed")] = {static_cast<double>(n * 1237 % 10000)};
-    f.values[IndexOf(effect, "Flow Type")] = {static_cast<double>(1 + n % 3)};
-    f.values[IndexOf(effect, "Flow Angle")] = {-30.0 * n};
+    f.values[testing::ParamIndex(effect.decls, "Animation Phase")] = {45.0 * n + 0.5};
+    f.values[testing::ParamIndex(effect.decls, "Random Seed")] = {static_cast<double>(n * 1237 % 10000)};
+    f.values[testing::ParamIndex(effect.decls, "Flow Type")] = {static_cast<double>(1 + n % 3)};
+    f.values[testing::ParamIndex(effect.decls, "Flow Angle")] = {-30.0 * n};
     frames.push_back(f);
   }
   return frames;

@@ -1,10 +1,8 @@
 // The host library against the real plug-in binary: what it reads out of the
-// declarations, and frames that equal the field sampler evaluated directly
-// with the host's documented conversions of each parameter.
+// declarations, and the pinned frames rendered from values as a user sets them.
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,9 +10,9 @@
 
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
-#include "host_library/fixed_point.h"
 #include "host_library/host_error.h"
-#include "field/fluid_field.h"
+#include "tests/host_library/param_index.h"
+#include "tests/golden/golden_frames.h"
 
 namespace vortelle {
 namespace {
@@ -24,12 +22,7 @@ const LoadedEffect& Plugin() {
   return effect;
 }
 
-int IndexOf(const std::string& name) {
-  for (const ParamDecl& decl : Plugin().decls)
-    if (decl.name == name) return decl.index;
-  ADD_FAILURE() << "no parameter " << name;
-  return 0;
-}
+int IndexOf(const std::string& name) { return testing::ParamIndex(Plugin().decls, name); }
 
 // Every parameter away from its default, the offset and angles off whole units.
 ParamValues Unusual(int32_t width, int32_t height) {
@@ -50,63 +43,33 @@ ParamValues Unusual(int32_t width, int32_t height) {
   return values;
 }
 
-float FixedDegrees(double degrees) { return static_cast<float>(*ToFixed(degrees)) * 1.52587890625e-05f; }
-
-// The sampler's inputs as a host-rendered frame must have received them.
-FieldParams Expected(const ParamValues& v, int32_t width, int32_t height) {
-  const float rw = 1.0f / static_cast<float>(width);
-  const float rh = 1.0f / static_cast<float>(height);
-  FieldParams p{};
-  p.baseNoiseScale = static_cast<float>(v[IndexOf("Base Noise Scale")].x);
-  p.flowScale = static_cast<float>(v[IndexOf("Flow Scale")].x);
-  p.sharpnessMapScale = static_cast<float>(v[IndexOf("Sharpness Map Scale")].x);
-  p.flowType = static_cast<FlowType>(v[IndexOf("Flow Type")].x) - 1;
-  p.flowAngle = FixedDegrees(v[IndexOf("Flow Angle")].x);
-  p.flowStrength = static_cast<float>(v[IndexOf("Flow Strength")].x);
-  p.maximumSharpness = static_cast<float>(v[IndexOf("Maximum Sharpness")].x);
-  p.sharpnessDensity = static_cast<float>(v[IndexOf("Sharpness Density")].x);
-  p.contrastGain = static_cast<float>(v[IndexOf("Contrast")].x) * 0.7f + 0.3f;
-  p.randomSeed = static_cast<int32_t>(v[IndexOf("Random Seed")].x);
-  p.scale = static_cast<float>(v[IndexOf("Scale")].x);
-  p.animationPhase = FixedDegrees(v[IndexOf("Animation Phase")].x);
-  p.offsetX = FixedDegrees(v[IndexOf("Offset")].x) * rw;
-  p.offsetY = FixedDegrees(v[IndexOf("Offset")].y) * rh;
-  return p;
+// A pinned frame's values as a user sets them.
+ParamValues GoldenValues(const golden::GoldenFrame& f) {
+  ParamValues values = DefaultValues(Plugin().decls, f.width, f.height);
+  values[IndexOf("Offset")] = {f.offsetX, f.offsetY};
+  values[IndexOf("Scale")] = {f.scale};
+  values[IndexOf("Base Noise Scale")] = {f.baseNoiseScale};
+  values[IndexOf("Flow Type")] = {static_cast<double>(f.flowType)};
+  values[IndexOf("Flow Angle")] = {f.flowAngle};
+  values[IndexOf("Flow Strength")] = {f.flowStrength};
+  values[IndexOf("Flow Scale")] = {f.flowScale};
+  values[IndexOf("Maximum Sharpness")] = {f.maximumSharpness};
+  values[IndexOf("Sharpness Density")] = {f.sharpnessDensity};
+  values[IndexOf("Sharpness Map Scale")] = {f.sharpnessMapScale};
+  values[IndexOf("Contrast")] = {f.contrast};
+  values[IndexOf("Random Seed")] = {static_cast<double>(f.seed)};
+  values[IndexOf("Animation Phase")] = {f.animationPhase};
+  return values;
 }
 
-TEST(HostRender, FramesEqualTheSamplerAtEveryPixelInEachDepth) {
-  constexpr int32_t kWidth = 37, kHeight = 23;
-  const ParamValues values = Unusual(kWidth, kHeight);
-  const FieldParams field = Expected(values, kWidth, kHeight);
-  const float rw = 1.0f / kWidth, rh = 1.0f / kHeight;
-  for (int depth : {8, 16, 32}) {
-    SCOPED_TRACE(depth);
-    const PixelFrame frame = RenderEffectFrame(Plugin(), values, kWidth, kHeight, depth);
-    ASSERT_EQ(frame.depth, depth);
-    int mismatches = 0;
-    for (int32_t i = 0; i < kHeight; ++i) {
-      for (int32_t j = 0; j < kWidth; ++j) {
-        const FieldSample s = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
-        const uint8_t* pixel = PixelAt(frame, j, i);
-        bool same = false;
-        if (depth == 8) {
-          const auto gray = static_cast<uint8_t>(static_cast<int>(s.red * 255.0f));
-          same = pixel[0] == 255 && pixel[1] == gray && pixel[2] == gray && pixel[3] == gray;
-        } else if (depth == 16) {
-          int wide = static_cast<int>(s.red * 32768.0f + 0.5f);
-          wide = wide < 0 ? 0 : wide > 32768 ? 32768 : wide;
-          uint16_t c[4];
-          std::memcpy(c, pixel, sizeof c);
-          same = c[0] == 32768 && c[1] == wide && c[2] == wide && c[3] == wide;
-        } else {
-          float c[4];
-          std::memcpy(c, pixel, sizeof c);
-          same = c[0] == 1.0f && c[1] == s.red && c[2] == s.red && c[3] == s.red;
-        }
-        mismatches += same ? 0 : 1;
-      }
-    }
-    EXPECT_EQ(mismatches, 0);
+// The host's records filled from user values, through the plug-in binary.
+TEST(HostRender, PinnedFramesThroughThePluginBinary) {
+  for (const golden::GoldenFrame& f : golden::kGoldenFrames) {
+    SCOPED_TRACE(f.name);
+    const PixelFrame frame = RenderEffectFrame(Plugin(), GoldenValues(f), f.width, f.height, f.depth);
+    ASSERT_EQ(frame.depth, f.depth);
+    EXPECT_EQ(golden::FrameHash(frame.bytes.data(), frame.width, frame.height, frame.rowbytes, frame.depth),
+              f.hash);
   }
 }
 

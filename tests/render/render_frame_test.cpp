@@ -1,4 +1,4 @@
-// The render command: parameter conversion, the three pixel layouts, the
+// The render command: parameter conversion, the three pixel writers, the
 // pixel-format query and the world's geometry.
 #include "render/render_frame.h"
 
@@ -136,111 +136,7 @@ TEST(ReadFieldParams, OffsetAtTheFarCornerIsOneWithinAnUlp) {
   }
 }
 
-// --- whole frames
-
-struct Format {
-  const char* name;
-  PF_PixelFormat code;
-  int bytes_per_pixel;
-};
-void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
-const Format kFloat{"ARGB128", PF_PixelFormat_ARGB128, 16};
-const Format kDeep{"ARGB64", PF_PixelFormat_ARGB64, 8};
-const Format kEight{"ARGB32", PF_PixelFormat_ARGB32, 4};
-
-// Non-default values throughout, so that a parameter read from the wrong
-// index or converted wrongly changes the picture.
-void SetSwirl(ParamSet& params) {
-  params.SetOffset(ToFixed(5) + 0x8000, -ToFixed(3));
-  params.SetFloat(kScale, 3.25);
-  params.SetFloat(kBaseNoiseScale, 1.5);
-  params.SetFlowType(2);
-  params.SetAngle(kFlowAngle, ToFixed(30));
-  params.SetFloat(kFlowStrength, 2.5);
-  params.SetFloat(kFlowScale, 4.0);
-  params.SetFloat(kMaximumSharpness, 0.75);
-  params.SetFloat(kSharpnessDensity, 0.25);
-  params.SetFloat(kSharpnessMapScale, 3.0);
-  params.SetFloat(kContrast, 2.0);
-  params.SetSeed(1234);
-  params.SetAngle(kAnimationPhase, ToFixed(100));
-}
-
-// The same values as the sampler's inputs, written out by hand.
-FieldParams SwirlField(int width, int height) {
-  FieldParams f{};
-  f.offsetX = 5.5f * (1.0f / static_cast<float>(width));
-  f.offsetY = -3.0f * (1.0f / static_cast<float>(height));
-  f.scale = 3.25f;
-  f.baseNoiseScale = 1.5f;
-  f.flowType = kFlowSwirl;
-  f.flowAngle = 30.0f;
-  f.flowStrength = 2.5f;
-  f.flowScale = 4.0f;
-  f.maximumSharpness = 0.75f;
-  f.sharpnessDensity = 0.25f;
-  f.sharpnessMapScale = 3.0f;
-  f.contrastGain = 1.7f;
-  f.randomSeed = 1234;
-  f.animationPhase = 100.0f;
-  return f;
-}
-
-// The expected bytes of one pixel, from the layouts' own rules.
-std::vector<uint8_t> ExpectedPixel(const Format& format, const FieldSample& s) {
-  std::vector<uint8_t> bytes(format.bytes_per_pixel);
-  if (format.code == PF_PixelFormat_ARGB128) {
-    std::memcpy(bytes.data(), &s, sizeof s);
-  } else if (format.code == PF_PixelFormat_ARGB64) {
-    const auto to16 = [](float c) {
-      const int i = static_cast<int>(c * 32768.0f + 0.5f);
-      return static_cast<uint16_t>(i < 0 ? 0 : i > 32768 ? 32768 : i);
-    };
-    const uint16_t p[4] = {to16(s.alpha), to16(s.red), to16(s.green), to16(s.blue)};
-    std::memcpy(bytes.data(), p, sizeof p);
-  } else {
-    bytes = {255, static_cast<uint8_t>(static_cast<int>(s.red * 255.0f)),
-             static_cast<uint8_t>(static_cast<int>(s.green * 255.0f)),
-             static_cast<uint8_t>(static_cast<int>(s.blue * 255.0f))};
-  }
-  return bytes;
-}
-
-class FrameInFormat : public ::testing::TestWithParam<Format> {};
-
-TEST_P(FrameInFormat, EveryPixelIsTheSamplerAtItsCornerAndRowPaddingIsKept) {
-  const Format& format = GetParam();
-  const int width = 23, height = 17;
-  const int rowbytes = width * format.bytes_per_pixel + 12;
-  std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * height, kUntouched);
-  PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
-  FakeHost host;
-  host.pixel_format = format.code;
-  ParamSet params;
-  SetSwirl(params);
-
-  ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_NONE);
-
-  const FieldParams field = SwirlField(width, height);
-  const float rw = 1.0f / width, rh = 1.0f / height;
-  for (int i = 0; i < height; ++i) {
-    const uint8_t* row = pixels.data() + static_cast<size_t>(i) * rowbytes;
-    for (int j = 0; j < width; ++j) {
-      const FieldSample s = SampleFluidField(static_cast<float>(j) * rw,
-                                             static_cast<float>(i) * rh, field);
-      const std::vector<uint8_t> want = ExpectedPixel(format, s);
-      ASSERT_EQ(std::memcmp(row + j * format.bytes_per_pixel, want.data(), want.size()), 0)
-          << "pixel (" << j << ", " << i << ")";
-    }
-    for (int b = width * format.bytes_per_pixel; b < rowbytes; ++b)
-      ASSERT_EQ(row[b], kUntouched) << "padding of row " << i;
-  }
-  EXPECT_EQ(host.Acquired(kPFWorldSuite), 1);
-  EXPECT_TRUE(host.AllReleased());
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, FrameInFormat, ::testing::Values(kFloat, kDeep, kEight),
-                         [](const auto& test) { return std::string(test.param.name); });
+// --- whole frames (their bytes are pinned in golden_frames_test.cpp)
 
 TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
   const int width = 19, height = 11;
@@ -257,21 +153,6 @@ TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
     EXPECT_GE(p.red, 0.0f);
     EXPECT_LE(p.red, 1.0f);
   }
-}
-
-TEST(RenderFrame, AOnePixelWideWorldSamplesTheLeftEdge) {
-  const int height = 5;
-  PF_PixelFloat pixels[height];
-  PF_LayerDef world = MakeWorld(pixels, 1, height, sizeof(PF_PixelFloat));
-  FakeHost host;
-  host.pixel_format = PF_PixelFormat_ARGB128;
-  ParamSet params;
-  SetSwirl(params);
-  ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_NONE);
-  const FieldParams field = SwirlField(1, height);
-  for (int i = 0; i < height; ++i)
-    EXPECT_EQ(Bits(pixels[i].red),
-              Bits(SampleFluidField(0.0f, static_cast<float>(i) * (1.0f / height), field).red));
 }
 
 struct Size { A_long width, height; };
@@ -357,14 +238,49 @@ TEST(RenderFrame, RefusesAWorldItCannotWriteSafely) {
   PF_Pixel pixels[8];
   PF_LayerDef no_data = MakeWorld(nullptr, 2, 2, 8);
   EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &no_data), PF_Err_BAD_CALLBACK_PARAM);
-  PF_LayerDef narrow_rows = MakeWorld(pixels, 4, 2, 12);  // rows of 16 bytes in 12
-  EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &narrow_rows), PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(RenderFrame(&host.in_data, params.array(), nullptr), PF_Err_BAD_CALLBACK_PARAM);
   PF_LayerDef world = MakeWorld(pixels, 4, 2, 16);
   EXPECT_EQ(RenderFrame(&host.in_data, nullptr, &world), PF_Err_BAD_CALLBACK_PARAM);
   params.ptrs[kContrast] = nullptr;
   EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_BAD_CALLBACK_PARAM);
 }
+
+// Rows closer together than a row's pixels would overlap, and the last row
+// would run past the buffer: in every depth such a world is refused and left
+// alone, and one whose rows just hold their pixels is filled.
+struct RowsCase {
+  const char* name;
+  PF_PixelFormat format;
+  int bytes_per_pixel;
+  A_long rowbytes;  // of a world 4 pixels wide and 2 high
+  PF_Err result;
+};
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+class RowWidth : public ::testing::TestWithParam<RowsCase> {};
+TEST_P(RowWidth, RowsNarrowerThanTheirPixelsAreRefused) {
+  const RowsCase& c = GetParam();
+  const size_t world_bytes = 2 * static_cast<size_t>(c.rowbytes);
+  std::vector<uint8_t> bytes(world_bytes + 64, kUntouched);  // guard bytes after the world
+  PF_LayerDef world = MakeWorld(bytes.data(), 4, 2, c.rowbytes);
+  FakeHost host;
+  host.pixel_format = c.format;
+  ParamSet params;
+  EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), c.result);
+  const size_t written = c.result == PF_Err_NONE ? world_bytes : 0;
+  for (size_t b = written; b < bytes.size(); ++b) ASSERT_EQ(bytes[b], kUntouched) << "byte " << b;
+  if (written > 0) { EXPECT_NE(bytes[written - c.bytes_per_pixel], kUntouched) << "last pixel's alpha"; }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowWidth,
+    ::testing::Values(RowsCase{"EightBitIn15", PF_PixelFormat_ARGB32, 4, 15, PF_Err_BAD_CALLBACK_PARAM},
+                      RowsCase{"EightBitIn16", PF_PixelFormat_ARGB32, 4, 16, PF_Err_NONE},
+                      RowsCase{"SixteenBitIn16", PF_PixelFormat_ARGB64, 8, 16, PF_Err_BAD_CALLBACK_PARAM},
+                      RowsCase{"SixteenBitIn31", PF_PixelFormat_ARGB64, 8, 31, PF_Err_BAD_CALLBACK_PARAM},
+                      RowsCase{"SixteenBitIn32", PF_PixelFormat_ARGB64, 8, 32, PF_Err_NONE},
+                      RowsCase{"FloatIn32", PF_PixelFormat_ARGB128, 16, 32, PF_Err_BAD_CALLBACK_PARAM},
+                      RowsCase{"FloatIn63", PF_PixelFormat_ARGB128, 16, 63, PF_Err_BAD_CALLBACK_PARAM},
+                      RowsCase{"FloatIn64", PF_PixelFormat_ARGB128, 16, 64, PF_Err_NONE}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Row starts in a world whose offsets pass 2^31: one float pixel per row,
 // rows 2^30 bytes apart, over a sparse reservation in which only the pages

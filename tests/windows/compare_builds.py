@@ -4,7 +4,8 @@ Windows .aex under Wine, and compares what the two answered.
 The reports (registration, global setup, the parameter records byte for byte,
 about, smart pre-render, every render's result) must match exactly. Under the
 Windows loader the PiPL resource must be the expected 286 bytes and carry the
-flag words that global setup writes. The frames are compared pixel by pixel:
+flag words that global setup writes. The frames are the pinned ones, which
+each probe checks against its pinned hash; here they are compared pixel by pixel:
 the summary says whether they are bit-identical and, where not, where and by
 how much they differ; differences above the stated tolerance fail.
 

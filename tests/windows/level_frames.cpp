@@ -1,9 +1,10 @@
 // Renders a set of frames with every kernel instance this CPU runs, forced one
 // at a time, and prints a digest of each frame's bytes. It fails when an
-// instance's bytes differ from the one-lane instance's. Built for Linux and
-// for Windows, its two outputs must be the same line for line: every instance
-// of the Windows build (each compiled for its own instruction set by mingw-w64)
-// paints the Linux build's bytes.
+// instance's bytes differ from the one-lane instance's, or when a pinned frame
+// (tests/golden/golden_frames.h) differs from its pinned hash. Built for Linux
+// and for Windows, its two outputs must be the same line for line: every
+// instance of the Windows build (each compiled for its own instruction set by
+// mingw-w64) paints the Linux build's bytes and the pinned frames.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "field/simd_level.h"
 #include "render/render_frame.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/golden/golden_frames.h"
+#include "tests/golden/golden_params.h"
 
 namespace {
 
@@ -66,6 +69,24 @@ int main() {
         std::printf("%s %s %s %016llx%s\n", flows[flow], depth.name, vortelle::SimdLevelName(level),
                     static_cast<unsigned long long>(Fnv1a(pixels)), same ? "" : " DIFFERS FROM SCALAR");
       }
+    }
+  }
+  for (const vortelle::golden::GoldenFrame& frame : vortelle::golden::kGoldenFrames) {
+    const A_long rowbytes = frame.width * vortelle::golden::BytesPerPixelOfDepth(frame.depth) + 8;
+    for (SimdLevel level : vortelle::kSimdLevels) {
+      if (!vortelle::SimdLevelSupported(level)) continue;
+      std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * frame.height, 0xCD);
+      PF_LayerDef world = MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
+      FakeHost host;
+      host.pixel_format = vortelle::golden::PixelFormatOfDepth(frame.depth);
+      ParamSet params;
+      vortelle::golden::SetGoldenParams(params, frame);
+      if (vortelle::RenderFrame(&host.in_data, params.array(), &world, level) != PF_Err_NONE) ++failures;
+      const uint64_t hash = vortelle::golden::FrameHash(pixels.data(), frame.width, frame.height, rowbytes,
+                                                        frame.depth);
+      if (hash != frame.hash) ++failures;
+      std::printf("pinned %s %s %016llx %s\n", frame.name, vortelle::SimdLevelName(level),
+                  static_cast<unsigned long long>(hash), hash == frame.hash ? "as pinned" : "NOT AS PINNED");
     }
   }
   return failures == 0 ? 0 : 1;

@@ -1,12 +1,14 @@
 // Loads a built plug-in the way a host does (LoadLibrary on Windows, dlopen on
 // Linux), drives it through the fake host and writes down everything it
 // answered: registration, global setup, the parameter records, about, smart
-// pre-render and rendered frames in all three pixel formats. On Windows it also
-// reads the PiPL resource through the loader. Run on both builds, the two
-// outputs are compared by compare_builds.py.
+// pre-render and the pinned frames (tests/golden/golden_frames.h), each
+// checked against its pinned hash. On Windows it also reads the PiPL resource
+// through the loader. Run on both builds, the two outputs are compared by
+// compare_builds.py. Exits non-zero when a frame is not as pinned.
 //
 // Usage: plugin_probe PLUGIN OUTPUT_DIR
 //   writes OUTPUT_DIR/report.txt, OUTPUT_DIR/frame-*.bin and (Windows) pipl.bin
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,13 +23,14 @@
 #include "effect_api/commands.h"
 #include "effect/param_ids.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/golden/golden_frames.h"
+#include "tests/golden/golden_params.h"
 
 namespace {
 
 using vortelle::testing::FakeHost;
 using vortelle::testing::MakeWorld;
 using vortelle::testing::ParamSet;
-using vortelle::testing::ToFixed;
 
 struct Plugin {
   PF_FilterProc effect_main = nullptr;
@@ -117,53 +120,7 @@ A_Err RecordRegistration(PF_PluginDataPtr, const A_u_char* name, const A_u_char*
   return A_Err_NONE;
 }
 
-// The three parameter sets rendered: one per flow type, the second and third
-// far from the defaults.
-void SetDirectional(ParamSet&) {}
-
-void SetSwirl(ParamSet& p) {
-  p.SetOffset(ToFixed(5) + 0x8000, -ToFixed(3));
-  p.SetFloat(vortelle::kScale, 3.25);
-  p.SetFloat(vortelle::kBaseNoiseScale, 1.5);
-  p.SetFlowType(2);
-  p.SetAngle(vortelle::kFlowAngle, ToFixed(30));
-  p.SetFloat(vortelle::kFlowStrength, 2.5);
-  p.SetFloat(vortelle::kFlowScale, 4.0);
-  p.SetFloat(vortelle::kMaximumSharpness, 0.75);
-  p.SetFloat(vortelle::kSharpnessDensity, 0.25);
-  p.SetFloat(vortelle::kSharpnessMapScale, 3.0);
-  p.SetFloat(vortelle::kContrast, 2.0);
-  p.SetSeed(1234);
-  p.SetAngle(vortelle::kAnimationPhase, ToFixed(100));
-}
-
-void SetTurbulence(ParamSet& p) {
-  p.SetOffset(-ToFixed(40), ToFixed(17) + 0x4000);
-  p.SetFloat(vortelle::kScale, 8.5);
-  p.SetFloat(vortelle::kBaseNoiseScale, 4.0);
-  p.SetFlowType(3);
-  p.SetAngle(vortelle::kFlowAngle, -ToFixed(135));
-  p.SetFloat(vortelle::kFlowStrength, 7.0);
-  p.SetFloat(vortelle::kFlowScale, 0.7);
-  p.SetFloat(vortelle::kMaximumSharpness, 1.0);
-  p.SetFloat(vortelle::kSharpnessDensity, 0.9);
-  p.SetFloat(vortelle::kSharpnessMapScale, 0.5);
-  p.SetFloat(vortelle::kContrast, 3.5);
-  p.SetSeed(9999);
-  p.SetAngle(vortelle::kAnimationPhase, ToFixed(250));
-}
-
-struct FrameCase {
-  const char* name;
-  void (*set)(ParamSet&);
-  A_long width, height;
-};
-
-struct FormatCase {
-  const char* name;
-  PF_PixelFormat code;
-  A_long bytes_per_pixel;
-};
+const char* FormatName(int depth) { return depth == 32 ? "ARGB128" : depth == 16 ? "ARGB64" : "ARGB32"; }
 
 }  // namespace
 
@@ -254,34 +211,33 @@ int main(int argc, char** argv) {
     line(buf);
   }
 
-  const FrameCase frames[] = {{"directional", &SetDirectional, 64, 48},
-                              {"swirl", &SetSwirl, 61, 37},
-                              {"turbulence", &SetTurbulence, 33, 70}};
-  const FormatCase formats[] = {{"ARGB32", PF_PixelFormat_ARGB32, 4},
-                                {"ARGB64", PF_PixelFormat_ARGB64, 8},
-                                {"ARGB128", PF_PixelFormat_ARGB128, 16}};
-  for (const FrameCase& frame : frames) {
-    for (const FormatCase& format : formats) {
-      const A_long rowbytes = frame.width * format.bytes_per_pixel + 8;  // padded rows
-      std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * frame.height, 0xCD);
-      PF_LayerDef world = MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
-      ParamSet params;
-      frame.set(params);
-      FakeHost host;
-      host.pixel_format = format.code;
-      const PF_Err err = plugin.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data,
-                                            params.array(), &world, nullptr);
-      const std::string file = std::string("frame-") + frame.name + "-" + format.name + ".bin";
-      if (!WriteFile(dir + "/" + file, pixels.data(), pixels.size())) return 1;
-      std::snprintf(buf, sizeof buf,
-                    "frame %s format=%s width=%d height=%d rowbytes=%d err=%d balanced=%d file=%s",
-                    frame.name, format.name, frame.width, frame.height, rowbytes, err,
-                    host.AllReleased() ? 1 : 0, file.c_str());
-      line(buf);
-    }
+  // The pinned frames, each in its own depth, with padded rows.
+  int unpinned = 0;
+  for (const vortelle::golden::GoldenFrame& frame : vortelle::golden::kGoldenFrames) {
+    const A_long rowbytes = frame.width * vortelle::golden::BytesPerPixelOfDepth(frame.depth) + 8;
+    std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * frame.height, 0xCD);
+    PF_LayerDef world = MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
+    ParamSet params;
+    vortelle::golden::SetGoldenParams(params, frame);
+    FakeHost host;
+    host.pixel_format = vortelle::golden::PixelFormatOfDepth(frame.depth);
+    const PF_Err err = plugin.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data,
+                                          params.array(), &world, nullptr);
+    const uint64_t hash = vortelle::golden::FrameHash(pixels.data(), frame.width, frame.height, rowbytes,
+                                                      frame.depth);
+    if (hash != frame.hash) ++unpinned;
+    const std::string file = std::string("frame-") + frame.name + ".bin";
+    if (!WriteFile(dir + "/" + file, pixels.data(), pixels.size())) return 1;
+    std::snprintf(buf, sizeof buf,
+                  "frame %s format=%s width=%d height=%d rowbytes=%d err=%d balanced=%d hash=%016llx pinned=%s file=%s",
+                  frame.name, FormatName(frame.depth), frame.width, frame.height, rowbytes, err,
+                  host.AllReleased() ? 1 : 0, static_cast<unsigned long long>(hash),
+                  hash == frame.hash ? "yes" : "NO", file.c_str());
+    line(buf);
   }
 
   if (!WriteFile(dir + "/report.txt", report.data(), report.size())) return 1;
   std::fputs(report.c_str(), stdout);
-  return 0;
+  if (unpinned > 0) std::fprintf(stderr, "%d frames differ from their pinned hashes\n", unpinned);
+  return unpinned == 0 ? 0 : 1;
 }
