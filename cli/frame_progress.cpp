@@ -38,6 +38,9 @@ PixelFrame RenderFrameShowingProgress(const LoadedEffect& effect, const ParamVal
       failure = std::current_exception();
     }
   }, [&] { draw(false); });
+  // Only thread 0 reports, and it may have stopped while others painted the
+  // last bands: a whole frame has them all done.
+  if (!failure) done = total.load();
   draw(true);
   if (failure) std::rethrow_exception(failure);
   return std::move(*frame);
