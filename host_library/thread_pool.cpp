@@ -74,8 +74,8 @@ void ThreadPool::Work(int worker) {
   std::unique_lock<Mutex> hold(lock_);
   for (;;) {
     Call* call = nullptr;
-    wake_.wait(hold, [&] { return closing_ || (call = NextCall(worker)) != nullptr; });
-    if (call == nullptr) return;  // closing, and nothing left for this worker
+    wake_.wait(hold, [&] { return (call = NextCall(worker)) != nullptr || closing_; });
+    if (call == nullptr) return;  // closing, with nothing left for this worker
 
     call->joinedBy[static_cast<size_t>(worker)] = 1;
     const A_long threadIndex = call->joined++;

@@ -19,8 +19,9 @@ constexpr int64_t kMinBandPixels = 4096;
 // Far more threads than any machine has; a host sending more is not believed.
 constexpr int64_t kMaxThreads = 4096;
 
-// What the callbacks share. The band count is fixed by the first callback from
-// the thread count the host sends it; every callback computes the same value.
+// What the callbacks share. The band count is fixed by the first callback, from
+// the thread count the host sends it; the others use that count, whatever
+// count they were sent.
 struct BandWork {
   const PreparedFrame* frame = nullptr;
   const PF_InData* in_data = nullptr;
