@@ -87,9 +87,8 @@ float SharpnessCurve(float s, float d) {
   return fluid_kernel::SharpnessCurve<ScalarLanes>(s, curve.sign, curve.exponent);
 }
 
-FieldSample SampleFluidField(float x, float y, const FieldParams& params) {
-  const float g = fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params, false));
-  return {1.0f, g, g, g};
+float SampleFluidField(float x, float y, const FieldParams& params) {
+  return fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params, false));
 }
 
 }  // namespace vortelle

@@ -26,19 +26,10 @@ bool SimdLevelSupported(SimdLevel level);
 // The widest level this CPU runs. Cheap: the CPU is probed once at load.
 SimdLevel BestSimdLevel();
 
-// The memory layouts of an output pixel: alpha, red, green, blue.
-enum class PixelLayout : int32_t {
-  kArgb8 = 0,      // four bytes; gray × 255 truncated, alpha 255
-  kArgb16 = 1,     // four 16-bit channels, white 32768
-  kArgbFloat = 2,  // four floats
-};
-
-// One instance of the kernel. Row functions evaluate the pixel at column j of
-// the row at x = float(j) × rw and the row's y; they never touch memory past
-// the last pixel of the row.
+// One instance of the kernel. grayRow gives `count` gray values of a row,
+// for columns first, first + 1, ...: the value at column j is the field at
+// x = float(j) × rw and the row's y. It writes nothing past gray[count - 1].
 struct LevelKernels {
-  void (*renderRow)(const FrameConstants& frame, float y, float rw, int32_t width, PixelLayout layout,
-                    void* row);
   void (*grayRow)(const FrameConstants& frame, float y, float rw, int32_t first, int32_t count,
                   float* gray);
   // The noises and the maths, element by element over arrays, for tests and benchmarks.

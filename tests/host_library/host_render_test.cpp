@@ -84,14 +84,14 @@ TEST(HostRender, FramesEqualTheSamplerAtEveryPixelInEachDepth) {
     int mismatches = 0;
     for (int32_t i = 0; i < kHeight; ++i) {
       for (int32_t j = 0; j < kWidth; ++j) {
-        const FieldSample s = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
+        const float g = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
         const uint8_t* pixel = PixelAt(frame, j, i);
         bool same = false;
         if (depth == 8) {
-          const auto gray = static_cast<uint8_t>(static_cast<int>(s.red * 255.0f));
+          const auto gray = static_cast<uint8_t>(static_cast<int>(g * 255.0f));
           same = pixel[0] == 255 && pixel[1] == gray && pixel[2] == gray && pixel[3] == gray;
         } else if (depth == 16) {
-          int wide = static_cast<int>(s.red * 32768.0f + 0.5f);
+          int wide = static_cast<int>(g * 32768.0f + 0.5f);
           wide = wide < 0 ? 0 : wide > 32768 ? 32768 : wide;
           uint16_t c[4];
           std::memcpy(c, pixel, sizeof c);
@@ -99,7 +99,7 @@ TEST(HostRender, FramesEqualTheSamplerAtEveryPixelInEachDepth) {
         } else {
           float c[4];
           std::memcpy(c, pixel, sizeof c);
-          same = c[0] == 1.0f && c[1] == s.red && c[2] == s.red && c[3] == s.red;
+          same = c[0] == 1.0f && c[1] == g && c[2] == g && c[3] == g;
         }
         mismatches += same ? 0 : 1;
       }
