@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "field/float_math.h"
@@ -220,6 +223,32 @@ TEST(SimdLevel, TheBestLevelIsSupportedAndAtLeastTheBaseline) {
   for (SimdLevel level : kSimdLevels)
     if (static_cast<int>(level) > static_cast<int>(best)) { EXPECT_FALSE(SimdLevelSupported(level)); }
   std::printf("best level on this CPU: %s\n", SimdLevelName(best));
+}
+
+TEST(SimdLevel, EachLevelHasItsOwnNameAndKernels) {
+  // Two entries of the level list sharing a kernel would pass every
+  // comparison of bits while one level never ran.
+  std::set<std::string> names;
+  std::set<const LevelKernels*> kernels;
+  for (SimdLevel level : kSimdLevels) {
+    EXPECT_TRUE(names.insert(SimdLevelName(level)).second) << SimdLevelName(level);
+    if (SimdLevelSupported(level)) {
+      EXPECT_TRUE(kernels.insert(&KernelsFor(level)).second) << SimdLevelName(level);
+    }
+  }
+  EXPECT_EQ(names.count("unknown"), 0u);
+  EXPECT_STREQ(SimdLevelName(static_cast<SimdLevel>(std::size(kSimdLevels))), "unknown");
+  EXPECT_FALSE(SimdLevelSupported(static_cast<SimdLevel>(-1)));
+}
+
+TEST(SimdLevel, AnUnsupportedOrUnlistedLevelFallsBackToTheWidestBelowIt) {
+  const SimdLevel best = BestSimdLevel();
+  for (SimdLevel level : kSimdLevels)
+    if (static_cast<int>(level) > static_cast<int>(best)) {
+      EXPECT_EQ(&KernelsFor(level), &KernelsFor(best)) << SimdLevelName(level);
+    }
+  EXPECT_EQ(&KernelsFor(static_cast<SimdLevel>(99)), &KernelsFor(best));
+  EXPECT_EQ(&KernelsFor(static_cast<SimdLevel>(-1)), &KernelsFor(SimdLevel::kScalar));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, Level, ::testing::ValuesIn(kSimdLevels),
