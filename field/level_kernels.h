@@ -95,8 +95,8 @@ LevelKernels Make() {
   k.pow = [](const float* base, const float* exponent, int32_t count, float* out) {
     MapArrays<L, 2, 1>({base, exponent}, {out}, count, [](const F* a, F* r) { r[0] = Pow<L>(a[0], a[1]); });
   };
-  k.remainder = [](const float* x, const float* y, int32_t count, float* out) {
-    MapArrays<L, 2, 1>({x, y}, {out}, count, [](const F* a, F* r) { r[0] = Remainder<L>(a[0], a[1]); });
+  k.fmod = [](const float* x, const float* y, int32_t count, float* out) {
+    MapArrays<L, 2, 1>({x, y}, {out}, count, [](const F* a, F* r) { r[0] = Fmod<L>(a[0], a[1]); });
   };
   return k;
 }

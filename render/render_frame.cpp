@@ -30,7 +30,7 @@ void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout l
   const float rw = 1.0f / static_cast<float>(width);
   const float rh = 1.0f / static_cast<float>(height);
   const std::ptrdiff_t pixel_bytes = BytesPerPixel(layout);
-  const FrameConstants frame = MakeFrameConstants(field);
+  const FrameConstants frame = MakeFrameConstants(field, PhaseTables::kBuild);
   char* const data = reinterpret_cast<char*>(world.data);
   alignas(64) float gray[kGrayChunk];
   for (A_long i = 0; i < height; ++i) {

@@ -116,9 +116,9 @@ TEST_P(Level, MathsMatchTheScalarFunctions) {
   for (int n = 0; n < count; ++n) expected[n] = Atan2F(a[n], b[n]);
   ExpectSameBits(expected, out, "atan2");
 
-  kernels().remainder(a.data(), b.data(), count, out.data());
+  kernels().fmod(a.data(), b.data(), count, out.data());
   for (int n = 0; n < count; ++n) expected[n] = FmodF(a[n], b[n]);
-  ExpectSameBits(expected, out, "remainder");
+  ExpectSameBits(expected, out, "fmod");
 
   std::vector<float> base(count), exponent(count);
   for (int n = 0; n < count; ++n) base[n] = std::fabs(a[n]) / 3000.0f, exponent[n] = b[n] / 40.0f;
@@ -167,7 +167,7 @@ TEST_P(Level, RowsMatchSampleFluidFieldAndStayInTheirBounds) {
   constexpr int32_t kGuard = 64;  // floats past the row that must keep their bits
   constexpr float kUntouched = -7.0f;
   for (const FieldParams& p : Frames()) {
-    const FrameConstants frame = MakeFrameConstants(p);
+    const FrameConstants frame = MakeFrameConstants(p, PhaseTables::kBuild);
     for (int32_t width : {1, 7, 17, 1023}) {
       const float rw = 1.0f / static_cast<float>(width);
       for (int32_t row : {0, 5, 31}) {
@@ -206,7 +206,7 @@ TEST_P(Level, LeavesNoWideRegisterStateToTheCaller) {
   // after a return with the upper register halves in use.
   FieldParams p = BaseRecord();
   p.flowType = kFlowSwirl, p.sharpnessDensity = 0.75f;
-  const FrameConstants frame = MakeFrameConstants(p);
+  const FrameConstants frame = MakeFrameConstants(p, PhaseTables::kBuild);
   std::vector<float> gray(37), other(37);
   bool in_use = false;
   kernels().grayRow(frame, 0.5f, 1.0f / 37.0f, 0, 37, gray.data());
