@@ -39,7 +39,7 @@ inline constexpr double kLn2 = 0.69314718055994530941723212145817657;
 inline constexpr double kRoundMagic = 6755399441055744.0;
 // Below this the double reduction is exact enough; 2^26.
 inline constexpr float kSinCosFastLimit = 67108864.0f;
-// Quotients below this leave an exact double fmod; 2^22.
+// Below this quotient, double arithmetic gives fmod exactly; 2^22.
 inline constexpr float kFmodFastLimit = 4194304.0f;
 
 // Series coefficients, highest order first, folded by the compiler.

@@ -176,10 +176,11 @@ TEST_P(Level, RowsMatchSampleFluidFieldAndStayInTheirBounds) {
         // at a column past 0).
         for (int32_t first : {0, width / 2}) {
           const int32_t count = width - first;
-          std::vector<float> gray(count + kGuard, kUntouched), expected(count + kGuard, kUntouched);
+          const size_t size = static_cast<size_t>(count + kGuard);
+          std::vector<float> gray(size, kUntouched), expected(size, kUntouched);
           kernels().grayRow(frame, y, rw, first, count, gray.data());
           for (int32_t j = 0; j < count; ++j)
-            expected[j] = SampleFluidField(static_cast<float>(first + j) * rw, y, p);
+            expected[static_cast<size_t>(j)] = SampleFluidField(static_cast<float>(first + j) * rw, y, p);
           SCOPED_TRACE("flow type " + std::to_string(p.flowType) + ", width " + std::to_string(width) +
                        ", first " + std::to_string(first));
           ExpectSameBits(expected, gray, "gray");

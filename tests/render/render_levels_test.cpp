@@ -71,9 +71,8 @@ TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
         for (A_long i = 0; i < height; ++i)
           for (A_long j = 0; j < width; ++j) {
             const float gray = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
-            WriteGrayPixels(depth.layout, &gray, 1,
-                            expected.data() + static_cast<size_t>(i) * rowbytes +
-                                static_cast<size_t>(j) * depth.bytes_per_pixel);
+            const A_long offset = i * rowbytes + j * depth.bytes_per_pixel;
+            WriteGrayPixels(depth.layout, &gray, 1, expected.data() + offset);
           }
         ASSERT_EQ(expected, pixels) << "flow item " << flow_item << ", " << depth.bytes_per_pixel
                                     << " bytes per pixel, width " << width;
