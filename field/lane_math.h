@@ -237,7 +237,7 @@ VORTELLE_INLINE typename L::F Fmod(typename L::F x, typename L::F y) {
     out[h] = L::Select(n == 0.0, xd[h], xd[h] - n * yd[h]);  // also for an infinite y
   }
   F r = L::Narrow(out);
-  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero remainder has the sign of x
+  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero result has the sign of x
   const auto fast = L::Abs(x) < L::Abs(y) * kFmodFastLimit;
   const auto slow = L::Not(fast);
   if (L::Any(slow)) {

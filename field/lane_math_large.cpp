@@ -59,8 +59,8 @@ float FmodLarge(float x, float y) {
   if (std::isnan(x) || std::isnan(y) || std::isinf(x) || y == 0.0f)
     return std::bit_cast<float>(0x7FC00000u);
   if (std::isinf(y)) return x;
-  // Each step takes a remainder by y · 2^j with a quotient below 2^23: the
-  // product is exact in double and the remainder, a float, is exact too.
+  // Each step takes the fmod by y · 2^j with a quotient below 2^23: the
+  // product is exact in double and the result, a float, is exact too.
   const double step_base = std::fabs(static_cast<double>(y));
   double r = x;
   while (std::fabs(r) >= step_base * 4194304.0) {
