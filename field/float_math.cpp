@@ -18,7 +18,7 @@ float CosF(float v) {
 }
 
 float Atan2F(float y, float x) { return Atan2<ScalarLanes>(y, x); }
-float FmodF(float x, float y) { return Remainder<ScalarLanes>(x, y); }
+float FmodF(float x, float y) { return Fmod<ScalarLanes>(x, y); }
 float PowF(float base, float exponent) { return Pow<ScalarLanes>(base, exponent); }
 float SqrtF(float v) { return ScalarLanes::Sqrt(v); }
 

@@ -1,12 +1,14 @@
-// The AVX-512 instance of the field kernel; see simd_level.h.
+// The AVX-512 instance of the field kernel: 16 lanes, compiled with AVX-512
+// F, DQ, BW and VL.
+// One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
 #include "field/lanes_avx512.h"
 #include "field/level_kernels.h"
 
-namespace vortelle {
+namespace vortelle::avx512 {
 
-const LevelKernels& Avx512Kernels() {
-  static const LevelKernels kernels = level_kernels::Make<avx512::Lanes>();
+const LevelKernels& Kernels() {
+  static const LevelKernels kernels = level_kernels::Make<Lanes>();
   return kernels;
 }
 
-}  // namespace vortelle
+}  // namespace vortelle::avx512

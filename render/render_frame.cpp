@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "field/frame_constants.h"
+#include "render/pixel_writers.h"
 #include "effect/param_ids.h"
 #include "effect_api/scoped_suite.h"
 
@@ -15,28 +16,40 @@ constexpr float kFixedToFloat = 1.52587890625e-05f;  // 2^-16, exact
 
 float FixedToFloat(PF_Fixed v) { return static_cast<float>(v) * kFixedToFloat; }
 
-// Fills the world row by row with one instance of the field kernel; every
-// instance writes the bytes SampleFluidField and the pixel writers would.
+// Gray values per call of the field kernel: a multiple of every level's lane
+// count, and few enough to stay in the first-level cache before they are
+// written out as pixels.
+constexpr int32_t kGrayChunk = 256;
+
+// Fills the world row by row: the field kernel of one level computes the gray
+// values, the pixel writer lays them out.
 void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout layout,
                const LevelKernels& kernels) {
   const A_long width = world.width;
   const A_long height = world.height;
   const float rw = 1.0f / static_cast<float>(width);
   const float rh = 1.0f / static_cast<float>(height);
-  const FrameConstants frame = MakeFrameConstants(field);
+  const std::ptrdiff_t pixel_bytes = BytesPerPixel(layout);
+  const FrameConstants frame = MakeFrameConstants(field, PhaseTables::kBuild);
   char* const data = reinterpret_cast<char*>(world.data);
+  alignas(64) float gray[kGrayChunk];
   for (A_long i = 0; i < height; ++i) {
     // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
     // float world 30000 wide has rowbytes 480000, past row 4473).
     char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
-    kernels.renderRow(frame, static_cast<float>(i) * rh, rw, width, layout, row);
+    const float y = static_cast<float>(i) * rh;
+    for (A_long first = 0; first < width; first += kGrayChunk) {
+      const int32_t count = width - first < kGrayChunk ? width - first : kGrayChunk;
+      kernels.grayRow(frame, y, rw, first, count, gray);
+      WriteGrayPixels(layout, gray, count, row + first * pixel_bytes);
+    }
   }
 }
 
-std::ptrdiff_t BytesPerPixel(PF_PixelFormat format) {
-  if (format == PF_PixelFormat_ARGB128) return sizeof(PF_PixelFloat);
-  if (format == PF_PixelFormat_ARGB64) return sizeof(PF_Pixel16);
-  return sizeof(PF_Pixel);
+PixelLayout LayoutOf(PF_PixelFormat format) {
+  if (format == PF_PixelFormat_ARGB128) return PixelLayout::kArgbFloat;
+  if (format == PF_PixelFormat_ARGB64) return PixelLayout::kArgb16;
+  return PixelLayout::kArgb8;
 }
 
 }  // namespace
@@ -94,14 +107,12 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
       QueryPixelFormat(in_data != nullptr ? in_data->pica_basicP : nullptr, output);
 
   // Rows narrower than their pixels would overlap and run past the buffer.
-  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * BytesPerPixel(format);
+  const PixelLayout layout = LayoutOf(format);
+  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * BytesPerPixel(layout);
   const std::ptrdiff_t rowbytes = output->rowbytes;
   if (output->height > 1 && (rowbytes < 0 ? -rowbytes : rowbytes) < row_span)
     return PF_Err_BAD_CALLBACK_PARAM;
 
-  const PixelLayout layout = format == PF_PixelFormat_ARGB128  ? PixelLayout::kArgbFloat
-                             : format == PF_PixelFormat_ARGB64 ? PixelLayout::kArgb16
-                                                               : PixelLayout::kArgb8;
   FillWorld(*output, field, layout, KernelsFor(level));
   return PF_Err_NONE;
 }

@@ -20,8 +20,8 @@ PF_PixelFormat QueryPixelFormat(const SPBasicSuite* basic, const PF_EffectWorld*
 // in its layout: float for ARGB128, 16-bit for ARGB64, 8-bit for anything
 // else. Bytes past a row's last pixel are left alone. An empty world is not an
 // error; a world or parameter array the host left out is.
-// Rows run through the widest instance of the field kernel the CPU supports,
-// chosen once per frame; every instance writes the same bytes.
+// The gray values come from the widest instance of the field kernel the CPU
+// runs; every instance gives the same bits.
 PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output);
 // The same with the kernel instance forced, for tests and benchmarks. A level
 // the CPU lacks falls back to the widest one below it.

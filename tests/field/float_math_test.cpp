@@ -1,4 +1,4 @@
-// Our own sine, cosine, atan2, power and remainder against the C library's
+// Our own sine, cosine, atan2, power and fmod against the C library's
 // double-precision functions on dense samples of the ranges the sampler uses
 // (and beyond), in units in the last place of the float result.
 #include "field/float_math.h"

@@ -1,9 +1,9 @@
 // RenderFrame with each kernel instance forced: every level this CPU runs
-// writes the bytes that SampleFluidField and the pixel writers give, for each
-// flow type, depth and awkward width, and leaves row padding alone.
+// writes the bytes of SampleFluidField's gray values written one pixel at a
+// time, for each flow type, depth and awkward width, and leaves row padding
+// alone.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,15 +25,12 @@ constexpr uint8_t kUntouched = 0xCD;
 
 struct Depth {
   PF_PixelFormat code;
+  PixelLayout layout;
   int bytes_per_pixel;
 };
-constexpr Depth kDepths[] = {{PF_PixelFormat_ARGB32, 4}, {PF_PixelFormat_ARGB64, 8}, {PF_PixelFormat_ARGB128, 16}};
-
-void WriteExpected(const Depth& depth, const FieldSample& s, uint8_t* dst) {
-  if (depth.code == PF_PixelFormat_ARGB128) WritePixel(s, dst, static_cast<PF_PixelFloat*>(nullptr));
-  else if (depth.code == PF_PixelFormat_ARGB64) WritePixel(s, dst, static_cast<PF_Pixel16*>(nullptr));
-  else WritePixel(s, dst, static_cast<PF_Pixel*>(nullptr));
-}
+constexpr Depth kDepths[] = {{PF_PixelFormat_ARGB32, PixelLayout::kArgb8, 4},
+                             {PF_PixelFormat_ARGB64, PixelLayout::kArgb16, 8},
+                             {PF_PixelFormat_ARGB128, PixelLayout::kArgbFloat, 16}};
 
 class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
  protected:
@@ -72,10 +69,11 @@ TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
         const FieldParams field = ReadFieldParams(params.array(), width, height);
         const float rw = 1.0f / static_cast<float>(width), rh = 1.0f / static_cast<float>(height);
         for (A_long i = 0; i < height; ++i)
-          for (A_long j = 0; j < width; ++j)
-            WriteExpected(depth,
-                          SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field),
-                          expected.data() + static_cast<size_t>(i) * rowbytes + static_cast<size_t>(j) * depth.bytes_per_pixel);
+          for (A_long j = 0; j < width; ++j) {
+            const float gray = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
+            const A_long offset = i * rowbytes + j * depth.bytes_per_pixel;
+            WriteGrayPixels(depth.layout, &gray, 1, expected.data() + offset);
+          }
         ASSERT_EQ(expected, pixels) << "flow item " << flow_item << ", " << depth.bytes_per_pixel
                                     << " bytes per pixel, width " << width;
       }
