@@ -5,6 +5,7 @@
 
 #include "field/frame_constants.h"
 #include "effect/param_ids.h"
+#include "effect_api/pixel_layout.h"
 #include "effect_api/scoped_suite.h"
 
 namespace vortelle {
@@ -33,10 +34,10 @@ void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout l
   }
 }
 
+// Float for ARGB128, 16-bit for ARGB64, 8-bit for any other format.
 std::ptrdiff_t BytesPerPixel(PF_PixelFormat format) {
-  if (format == PF_PixelFormat_ARGB128) return sizeof(PF_PixelFloat);
-  if (format == PF_PixelFormat_ARGB64) return sizeof(PF_Pixel16);
-  return sizeof(PF_Pixel);
+  const WorldDepth* depth = WorldDepthOfFormat(format);
+  return (depth != nullptr ? *depth : kWorld8).bytes_per_pixel;
 }
 
 }  // namespace

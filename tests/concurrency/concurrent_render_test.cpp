@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "effect/effect_description.h"
+#include "effect/param_ids.h"
 #include "host_library/effect_host.h"
 
 namespace vortelle {
@@ -23,13 +24,6 @@ struct Frame {
   int depth;
 };
 
-int IndexOf(const LoadedEffect& effect, const std::string& name) {
-  for (const ParamDecl& decl : effect.decls)
-    if (decl.name == name) return decl.index;
-  ADD_FAILURE() << "no parameter " << name;
-  return 0;
-}
-
 // Frames that differ in phase, seed, flow type, depth and size; odd sizes so
 // that rows end mid-vector.
 std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
@@ -40,10 +34,10 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
     f.height = 33 + 7 * (n % 4);
     f.depth = 8 << (n % 3);
     f.values = DefaultValues(effect.decls, f.width, f.height);
-    f.values[IndexOf(effect, "Animation Phase")] = {45.0 * n + 0.5};
-    f.values[IndexOf(effect, "Random Seed")] = {static_cast<double>(n * 1237 % 10000)};
-    f.values[IndexOf(effect, "Flow Type")] = {static_cast<double>(1 + n % 3)};
-    f.values[IndexOf(effect, "Flow Angle")] = {-30.0 * n};
+    f.values[kAnimationPhase] = {45.0 * n + 0.5};
+    f.values[kRandomSeed] = {static_cast<double>(n * 1237 % 10000)};
+    f.values[kFlowType] = {static_cast<double>(1 + n % 3)};
+    f.values[kFlowAngle] = {-30.0 * n};
     frames.push_back(f);
   }
   return frames;

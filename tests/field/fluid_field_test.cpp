@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "field/improved_noise.h"
+#include "tests/field/base_record.h"
 #include "tests/field/float_bits.h"
 
 namespace vortelle {
 namespace {
 
-FieldParams BaseRecord() {
-  FieldParams p{};
-  p.baseNoiseScale = 2.0f;
-  p.flowScale = 5.0f;
-  p.sharpnessMapScale = 2.0f;
-  p.flowType = kFlowDirectional;
-  p.flowAngle = 0.0f;
-  p.flowStrength = 3.0f;
-  p.maximumSharpness = 0.8f;
-  p.sharpnessDensity = 0.5f;
-  p.contrastGain = 1.0f;
-  p.randomSeed = 0;
-  p.scale = 5.0f;
-  p.animationPhase = 0.0f;
-  p.offsetX = 0.0f;
-  p.offsetY = 0.0f;
-  return p;
-}
+using testing::BaseRecord;
 
 struct Setting {
   const char* name;

@@ -16,10 +16,13 @@
 #include "field/fluid_field.h"
 #include "field/improved_noise.h"
 #include "field/simplex_noise.h"
+#include "tests/field/base_record.h"
 #include "tests/field/float_bits.h"
 
 namespace vortelle {
 namespace {
+
+using testing::BaseRecord;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -126,15 +129,6 @@ TEST_P(Level, MathsMatchTheScalarFunctions) {
   kernels().pow(base.data(), exponent.data(), count, out.data());
   for (int n = 0; n < count; ++n) expected[n] = PowF(base[n], exponent[n]);
   ExpectSameBits(expected, out, "pow");
-}
-
-FieldParams BaseRecord() {
-  FieldParams p{};
-  p.baseNoiseScale = 2.0f, p.flowScale = 5.0f, p.sharpnessMapScale = 2.0f;
-  p.flowType = kFlowDirectional, p.flowAngle = 0.0f, p.flowStrength = 3.0f;
-  p.maximumSharpness = 0.8f, p.sharpnessDensity = 0.5f, p.contrastGain = 1.0f;
-  p.randomSeed = 0, p.scale = 5.0f, p.animationPhase = 0.0f, p.offsetX = 0.0f, p.offsetY = 0.0f;
-  return p;
 }
 
 // Frames that take every path of the sampler: each flow type, the three

@@ -1,14 +1,18 @@
 // The host library against the real plug-in binary: what it reads out of the
 // declarations, and frames that equal the field sampler evaluated directly
 // with the host's documented conversions of each parameter.
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "effect/effect_description.h"
+#include "effect/param_table.h"
+#include "effect_api/pixel_layout.h"
 #include "host_library/effect_host.h"
 #include "host_library/fixed_point.h"
 #include "host_library/host_error.h"
@@ -22,29 +26,22 @@ const LoadedEffect& Plugin() {
   return effect;
 }
 
-int IndexOf(const std::string& name) {
-  for (const ParamDecl& decl : Plugin().decls)
-    if (decl.name == name) return decl.index;
-  ADD_FAILURE() << "no parameter " << name;
-  return 0;
-}
-
 // Every parameter away from its default, the offset and angles off whole units.
 ParamValues Unusual(int32_t width, int32_t height) {
   ParamValues values = DefaultValues(Plugin().decls, width, height);
-  values[IndexOf("Offset")] = {10.25, -3.5};
-  values[IndexOf("Scale")] = {3.7};
-  values[IndexOf("Base Noise Scale")] = {1.3};
-  values[IndexOf("Flow Type")] = {2};
-  values[IndexOf("Flow Angle")] = {30.3};
-  values[IndexOf("Flow Strength")] = {4.2};
-  values[IndexOf("Flow Scale")] = {2.1};
-  values[IndexOf("Maximum Sharpness")] = {0.6};
-  values[IndexOf("Sharpness Density")] = {0.35};
-  values[IndexOf("Sharpness Map Scale")] = {3.3};
-  values[IndexOf("Contrast")] = {1.7};
-  values[IndexOf("Random Seed")] = {17};
-  values[IndexOf("Animation Phase")] = {123.4};
+  values[kOffset] = {10.25, -3.5};
+  values[kScale] = {3.7};
+  values[kBaseNoiseScale] = {1.3};
+  values[kFlowType] = {2};
+  values[kFlowAngle] = {30.3};
+  values[kFlowStrength] = {4.2};
+  values[kFlowScale] = {2.1};
+  values[kMaximumSharpness] = {0.6};
+  values[kSharpnessDensity] = {0.35};
+  values[kSharpnessMapScale] = {3.3};
+  values[kContrast] = {1.7};
+  values[kRandomSeed] = {17};
+  values[kAnimationPhase] = {123.4};
   return values;
 }
 
@@ -55,20 +52,20 @@ FieldParams Expected(const ParamValues& v, int32_t width, int32_t height) {
   const float rw = 1.0f / static_cast<float>(width);
   const float rh = 1.0f / static_cast<float>(height);
   FieldParams p{};
-  p.baseNoiseScale = static_cast<float>(v[IndexOf("Base Noise Scale")].x);
-  p.flowScale = static_cast<float>(v[IndexOf("Flow Scale")].x);
-  p.sharpnessMapScale = static_cast<float>(v[IndexOf("Sharpness Map Scale")].x);
-  p.flowType = static_cast<FlowType>(v[IndexOf("Flow Type")].x) - 1;
-  p.flowAngle = FixedDegrees(v[IndexOf("Flow Angle")].x);
-  p.flowStrength = static_cast<float>(v[IndexOf("Flow Strength")].x);
-  p.maximumSharpness = static_cast<float>(v[IndexOf("Maximum Sharpness")].x);
-  p.sharpnessDensity = static_cast<float>(v[IndexOf("Sharpness Density")].x);
-  p.contrastGain = static_cast<float>(v[IndexOf("Contrast")].x) * 0.7f + 0.3f;
-  p.randomSeed = static_cast<int32_t>(v[IndexOf("Random Seed")].x);
-  p.scale = static_cast<float>(v[IndexOf("Scale")].x);
-  p.animationPhase = FixedDegrees(v[IndexOf("Animation Phase")].x);
-  p.offsetX = FixedDegrees(v[IndexOf("Offset")].x) * rw;
-  p.offsetY = FixedDegrees(v[IndexOf("Offset")].y) * rh;
+  p.baseNoiseScale = static_cast<float>(v[kBaseNoiseScale].x);
+  p.flowScale = static_cast<float>(v[kFlowScale].x);
+  p.sharpnessMapScale = static_cast<float>(v[kSharpnessMapScale].x);
+  p.flowType = static_cast<FlowType>(v[kFlowType].x) - 1;
+  p.flowAngle = FixedDegrees(v[kFlowAngle].x);
+  p.flowStrength = static_cast<float>(v[kFlowStrength].x);
+  p.maximumSharpness = static_cast<float>(v[kMaximumSharpness].x);
+  p.sharpnessDensity = static_cast<float>(v[kSharpnessDensity].x);
+  p.contrastGain = static_cast<float>(v[kContrast].x) * 0.7f + 0.3f;
+  p.randomSeed = static_cast<int32_t>(v[kRandomSeed].x);
+  p.scale = static_cast<float>(v[kScale].x);
+  p.animationPhase = FixedDegrees(v[kAnimationPhase].x);
+  p.offsetX = FixedDegrees(v[kOffset].x) * rw;
+  p.offsetY = FixedDegrees(v[kOffset].y) * rh;
   return p;
 }
 
@@ -88,18 +85,18 @@ TEST(HostRender, FramesEqualTheSamplerAtEveryPixelInEachDepth) {
         const uint8_t* pixel = PixelAt(frame, j, i);
         bool same = false;
         if (depth == 8) {
-          const auto gray = static_cast<uint8_t>(static_cast<int>(s.red * 255.0f));
-          same = pixel[0] == 255 && pixel[1] == gray && pixel[2] == gray && pixel[3] == gray;
+          const auto gray = static_cast<uint8_t>(static_cast<int>(s.red * kWorld8.white));
+          same = pixel[0] == PF_MAX_CHAN8 && pixel[1] == gray && pixel[2] == gray && pixel[3] == gray;
         } else if (depth == 16) {
-          int wide = static_cast<int>(s.red * 32768.0f + 0.5f);
-          wide = wide < 0 ? 0 : wide > 32768 ? 32768 : wide;
+          int wide = static_cast<int>(s.red * kWorld16.white + 0.5f);
+          wide = wide < 0 ? 0 : wide > PF_MAX_CHAN16 ? PF_MAX_CHAN16 : wide;
           uint16_t c[4];
           std::memcpy(c, pixel, sizeof c);
-          same = c[0] == 32768 && c[1] == wide && c[2] == wide && c[3] == wide;
+          same = c[0] == PF_MAX_CHAN16 && c[1] == wide && c[2] == wide && c[3] == wide;
         } else {
           float c[4];
           std::memcpy(c, pixel, sizeof c);
-          same = c[0] == 1.0f && c[1] == s.red && c[2] == s.red && c[3] == s.red;
+          same = c[0] == kWhiteFloat && c[1] == s.red && c[2] == s.red && c[3] == s.red;
         }
         mismatches += same ? 0 : 1;
       }
@@ -108,38 +105,82 @@ TEST(HostRender, FramesEqualTheSamplerAtEveryPixelInEachDepth) {
   }
 }
 
+std::string JoinedItems(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "|") + item;
+  return text;
+}
+
+// What the host reads out of the binary's declarations is the effect's
+// parameter table, row by row.
 TEST(HostRender, DeclarationsAreReadAsTheEffectDeclaredThem) {
   const auto& decls = Plugin().decls;
-  ASSERT_EQ(decls.size(), 14u);
-  EXPECT_EQ(decls[0].kind, ParamKind::kLayer);
-  struct Row {
-    const char* name;
-    ParamKind kind;
-    float validMin, validMax, sliderMax, dephault;
-  };
-  const Row rows[] = {
-      {"Scale", ParamKind::kFloatSlider, 0.1f, 100, 10, 5},
-      {"Maximum Sharpness", ParamKind::kFloatSlider, 0, 1, 1, 0.8f},
-      {"Contrast", ParamKind::kFloatSlider, 0, 5, 5, 1},
-      {"Random Seed", ParamKind::kIntSlider, 0, 9999, 9999, 0},
-  };
-  for (const Row& row : rows) {
+  ASSERT_EQ(decls.size(), static_cast<size_t>(kParamCount));
+  EXPECT_EQ(decls[kInput].kind, ParamKind::kLayer);
+  for (const ParamRow& row : kParamTable) {
     SCOPED_TRACE(row.name);
-    const ParamDecl& decl = decls[IndexOf(row.name)];
-    EXPECT_EQ(decl.kind, row.kind);
-    // Declared as floats: 0.1 is the float nearest 0.1, not the double.
-    EXPECT_EQ(decl.validMin, static_cast<double>(row.validMin));
-    EXPECT_EQ(decl.validMax, static_cast<double>(row.validMax));
-    EXPECT_EQ(decl.sliderMax, static_cast<double>(row.sliderMax));
-    EXPECT_EQ(decl.dephault, static_cast<double>(row.dephault));
+    const ParamDecl& decl = decls[row.id];
+    EXPECT_EQ(decl.name, row.name);
+    EXPECT_EQ(decl.hostType, row.type);
+    EXPECT_EQ(decl.id, row.form == AddForm::kAppendWithId ? row.id : 0);
+    using Range = std::array<double, 5>;
+    const Range read{decl.validMin, decl.validMax, decl.sliderMin, decl.sliderMax, decl.dephault};
+    switch (row.type) {
+      case PF_Param_FLOAT_SLIDER: {
+        const FloatSliderRow& f = row.float_slider;
+        EXPECT_EQ(decl.kind, ParamKind::kFloatSlider);
+        EXPECT_EQ(read, (Range{f.valid_min, f.valid_max, f.slider_min, f.slider_max, f.dephault}));
+        EXPECT_EQ(decl.precision, f.precision);
+        break;
+      }
+      case PF_Param_SLIDER: {
+        const IntSliderRow& n = row.int_slider;
+        EXPECT_EQ(decl.kind, ParamKind::kIntSlider);
+        EXPECT_EQ(read, (Range{static_cast<double>(n.valid_min), static_cast<double>(n.valid_max),
+                               static_cast<double>(n.slider_min), static_cast<double>(n.slider_max),
+                               static_cast<double>(n.dephault)}));
+        break;
+      }
+      case PF_Param_POPUP:
+        EXPECT_EQ(decl.kind, ParamKind::kPopup);
+        EXPECT_EQ(JoinedItems(decl.items), row.popup.items);
+        EXPECT_EQ(decl.dephault, row.popup.dephault);
+        break;
+      case PF_Param_ANGLE:
+        EXPECT_EQ(decl.kind, ParamKind::kAngle);
+        EXPECT_EQ(decl.dephault, FromFixed(row.angle.dephault));
+        EXPECT_FALSE(decl.hasRange);
+        break;
+      case PF_Param_POINT:
+        EXPECT_EQ(decl.kind, ParamKind::kPoint);
+        EXPECT_EQ(decl.dephaultX, FromFixed(row.point.x_dephault));
+        EXPECT_EQ(decl.dephaultY, FromFixed(row.point.y_dephault));
+        break;
+      default:
+        ADD_FAILURE() << "a parameter type the host does not drive";
+    }
   }
-  const ParamDecl& flowType = decls[IndexOf("Flow Type")];
-  EXPECT_EQ(flowType.kind, ParamKind::kPopup);
-  EXPECT_EQ(flowType.items, (std::vector<std::string>{"Directional", "Swirl", "Turbulence"}));
-  EXPECT_EQ(flowType.dephault, 1.0);
-  EXPECT_EQ(decls[IndexOf("Offset")].kind, ParamKind::kPoint);
-  EXPECT_EQ(decls[IndexOf("Animation Phase")].kind, ParamKind::kAngle);
-  EXPECT_FALSE(decls[IndexOf("Animation Phase")].hasRange);
+  // Ranges arrive as the floats they were declared as: 0.1 is the float
+  // nearest 0.1, not the double.
+  EXPECT_EQ(decls[kScale].validMin, static_cast<double>(0.1f));
+}
+
+// Hosts that hand an effect its own declarations at render time (rather than
+// starting from `dephault`) must see the default picture: every declared
+// current value is the default.
+TEST(HostRender, RecordsAsDeclaredPaintTheDefaultPicture) {
+  constexpr int32_t kWidth = 320, kHeight = 180;
+  const ParamValues defaults = DefaultValues(Plugin().decls, kWidth, kHeight);
+  for (int depth : {8, 16, 32}) {
+    SCOPED_TRACE(depth);
+    const PixelFrame declared = RenderDeclaredFrame(Plugin(), kWidth, kHeight, depth);
+    const PixelFrame reference = RenderEffectFrame(Plugin(), defaults, kWidth, kHeight, depth);
+    EXPECT_EQ(declared.rowbytes, reference.rowbytes);
+    size_t differing = 0;
+    for (size_t n = 0; n < declared.bytes.size(); n += DepthOf(declared).bytes_per_pixel)
+      differing += std::memcmp(&declared.bytes[n], &reference.bytes[n], DepthOf(declared).bytes_per_pixel) != 0;
+    EXPECT_EQ(differing, 0u) << "pixels of " << kWidth * kHeight << " differ from the default picture";
+  }
 }
 
 TEST(HostRender, ConcurrentRendersEachGetTheirOwnRecordsAndWorld) {
@@ -149,8 +190,8 @@ TEST(HostRender, ConcurrentRendersEachGetTheirOwnRecordsAndWorld) {
   PixelFrame serial[kThreads], parallel[kThreads];
   for (int t = 0; t < kThreads; ++t) {
     values[t] = Unusual(48, 32);
-    values[t][IndexOf("Animation Phase")].x = 90.0 * t;
-    values[t][IndexOf("Flow Type")].x = 1 + t % 3;
+    values[t][kAnimationPhase].x = 90.0 * t;
+    values[t][kFlowType].x = 1 + t % 3;
     serial[t] = RenderEffectFrame(Plugin(), values[t], 48, 32, 8 << (t % 3));
   }
   std::vector<std::thread> threads;

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "field/fluid_field.h"
+#include "effect_api/pixel_layout.h"
 #include "render/pixel_writers.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/field/base_record.h"
 
 namespace vortelle {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 using testing::FakeHost;
 using testing::MakeWorld;
 using testing::ParamSet;
+using testing::SetAwayFromDefaults;
 using testing::ToFixed;
 
 constexpr uint8_t kUntouched = 0xCD;
@@ -110,6 +113,14 @@ TEST(ReadFieldParams, ConvertsEveryParameterOnce) {
   EXPECT_EQ(f.animationPhase, 720.0f);
 }
 
+// The field tests' reference values are for the default picture.
+TEST(ReadFieldParams, TheDefaultsAreTheSamplersReferenceRecord) {
+  ParamSet params;
+  const FieldParams f = ReadFieldParams(params.array(), 64, 48);
+  const FieldParams base = testing::BaseRecord();
+  EXPECT_EQ(std::memcmp(&f, &base, sizeof f), 0);
+}
+
 TEST(ReadFieldParams, FlowTypeItemsOneToThreeAreTheThreeFlows) {
   ParamSet params;
   for (A_long item : {1, 2, 3}) {
@@ -140,33 +151,15 @@ TEST(ReadFieldParams, OffsetAtTheFarCornerIsOneWithinAnUlp) {
 
 struct Format {
   const char* name;
-  PF_PixelFormat code;
-  int bytes_per_pixel;
+  WorldDepth depth;
 };
 void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
-const Format kFloat{"ARGB128", PF_PixelFormat_ARGB128, 16};
-const Format kDeep{"ARGB64", PF_PixelFormat_ARGB64, 8};
-const Format kEight{"ARGB32", PF_PixelFormat_ARGB32, 4};
+const Format kFloat{"ARGB128", kWorldFloat};
+const Format kDeep{"ARGB64", kWorld16};
+const Format kEight{"ARGB32", kWorld8};
 
-// Non-default values throughout, so that a parameter read from the wrong
-// index or converted wrongly changes the picture.
-void SetSwirl(ParamSet& params) {
-  params.SetOffset(ToFixed(5) + 0x8000, -ToFixed(3));
-  params.SetFloat(kScale, 3.25);
-  params.SetFloat(kBaseNoiseScale, 1.5);
-  params.SetFlowType(2);
-  params.SetAngle(kFlowAngle, ToFixed(30));
-  params.SetFloat(kFlowStrength, 2.5);
-  params.SetFloat(kFlowScale, 4.0);
-  params.SetFloat(kMaximumSharpness, 0.75);
-  params.SetFloat(kSharpnessDensity, 0.25);
-  params.SetFloat(kSharpnessMapScale, 3.0);
-  params.SetFloat(kContrast, 2.0);
-  params.SetSeed(1234);
-  params.SetAngle(kAnimationPhase, ToFixed(100));
-}
-
-// The same values as the sampler's inputs, written out by hand.
+// The Swirl frame of SetAwayFromDefaults as the sampler's inputs, written out
+// by hand.
 FieldParams SwirlField(int width, int height) {
   FieldParams f{};
   f.offsetX = 5.5f * (1.0f / static_cast<float>(width));
@@ -188,20 +181,20 @@ FieldParams SwirlField(int width, int height) {
 
 // The expected bytes of one pixel, from the layouts' own rules.
 std::vector<uint8_t> ExpectedPixel(const Format& format, const FieldSample& s) {
-  std::vector<uint8_t> bytes(format.bytes_per_pixel);
-  if (format.code == PF_PixelFormat_ARGB128) {
+  const WorldDepth& depth = format.depth;
+  std::vector<uint8_t> bytes(depth.bytes_per_pixel);
+  if (depth.format == PF_PixelFormat_ARGB128) {
     std::memcpy(bytes.data(), &s, sizeof s);
-  } else if (format.code == PF_PixelFormat_ARGB64) {
-    const auto to16 = [](float c) {
-      const int i = static_cast<int>(c * 32768.0f + 0.5f);
-      return static_cast<uint16_t>(i < 0 ? 0 : i > 32768 ? 32768 : i);
+  } else if (depth.format == PF_PixelFormat_ARGB64) {
+    const auto to16 = [&depth](float c) {
+      const int i = static_cast<int>(c * depth.white + 0.5f);
+      return static_cast<uint16_t>(i < 0 ? 0 : i > PF_MAX_CHAN16 ? PF_MAX_CHAN16 : i);
     };
     const uint16_t p[4] = {to16(s.alpha), to16(s.red), to16(s.green), to16(s.blue)};
     std::memcpy(bytes.data(), p, sizeof p);
   } else {
-    bytes = {255, static_cast<uint8_t>(static_cast<int>(s.red * 255.0f)),
-             static_cast<uint8_t>(static_cast<int>(s.green * 255.0f)),
-             static_cast<uint8_t>(static_cast<int>(s.blue * 255.0f))};
+    const auto to8 = [&depth](float c) { return static_cast<uint8_t>(static_cast<int>(c * depth.white)); };
+    bytes = {PF_MAX_CHAN8, to8(s.red), to8(s.green), to8(s.blue)};
   }
   return bytes;
 }
@@ -210,14 +203,15 @@ class FrameInFormat : public ::testing::TestWithParam<Format> {};
 
 TEST_P(FrameInFormat, EveryPixelIsTheSamplerAtItsCornerAndRowPaddingIsKept) {
   const Format& format = GetParam();
+  const int bytes_per_pixel = format.depth.bytes_per_pixel;
   const int width = 23, height = 17;
-  const int rowbytes = width * format.bytes_per_pixel + 12;
+  const int rowbytes = width * bytes_per_pixel + 12;
   std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * height, kUntouched);
   PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
   FakeHost host;
-  host.pixel_format = format.code;
+  host.pixel_format = format.depth.format;
   ParamSet params;
-  SetSwirl(params);
+  SetAwayFromDefaults(params, 2);
 
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_NONE);
 
@@ -229,10 +223,10 @@ TEST_P(FrameInFormat, EveryPixelIsTheSamplerAtItsCornerAndRowPaddingIsKept) {
       const FieldSample s = SampleFluidField(static_cast<float>(j) * rw,
                                              static_cast<float>(i) * rh, field);
       const std::vector<uint8_t> want = ExpectedPixel(format, s);
-      ASSERT_EQ(std::memcmp(row + j * format.bytes_per_pixel, want.data(), want.size()), 0)
+      ASSERT_EQ(std::memcmp(row + j * bytes_per_pixel, want.data(), want.size()), 0)
           << "pixel (" << j << ", " << i << ")";
     }
-    for (int b = width * format.bytes_per_pixel; b < rowbytes; ++b)
+    for (int b = width * bytes_per_pixel; b < rowbytes; ++b)
       ASSERT_EQ(row[b], kUntouched) << "padding of row " << i;
   }
   EXPECT_EQ(host.Acquired(kPFWorldSuite), 1);
@@ -245,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FrameInFormat, ::testing::Values(kFloat, kDeep
 TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
   const int width = 19, height = 11;
   std::vector<PF_PixelFloat> pixels(width * height);
-  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * 16);
+  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * kWorldFloat.bytes_per_pixel);
   FakeHost host;
   host.pixel_format = PF_PixelFormat_ARGB128;
   ParamSet params;  // defaults
@@ -266,7 +260,7 @@ TEST(RenderFrame, AOnePixelWideWorldSamplesTheLeftEdge) {
   FakeHost host;
   host.pixel_format = PF_PixelFormat_ARGB128;
   ParamSet params;
-  SetSwirl(params);
+  SetAwayFromDefaults(params, 2);
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_NONE);
   const FieldParams field = SwirlField(1, height);
   for (int i = 0; i < height; ++i)
@@ -301,7 +295,7 @@ enum class Reach { kRefused, kNoBasicSuite };
 void PrintTo(Reach r, std::ostream* os) { *os << (r == Reach::kRefused ? "refused" : "no basic suite"); }
 class WorldSuiteOutOfReach : public ::testing::TestWithParam<Reach> {};
 TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
-  const int width = 6, height = 3, rowbytes = width * 16;
+  const int width = 6, height = 3, rowbytes = width * kWorldFloat.bytes_per_pixel;
   std::vector<uint8_t> pixels(rowbytes * height, kUntouched);
   PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
   FakeHost host;
@@ -314,8 +308,8 @@ TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
   EXPECT_EQ(host.Released(kPFWorldSuite), 0);
   for (int i = 0; i < height; ++i) {
     const uint8_t* row = pixels.data() + i * rowbytes;
-    for (int j = 0; j < width; ++j) EXPECT_EQ(row[4 * j], 255) << j << "," << i;
-    for (int b = width * 4; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
+    for (int j = 0; j < width; ++j) EXPECT_EQ(row[kWorld8.bytes_per_pixel * j], PF_MAX_CHAN8) << j << "," << i;
+    for (int b = width * kWorld8.bytes_per_pixel; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
   }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WorldSuiteOutOfReach,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effect_api/pixel_layout.h"
 #include "field/fluid_field.h"
 #include "field/simd_level.h"
 #include "render/pixel_writers.h"
@@ -19,19 +20,13 @@ namespace {
 using testing::FakeHost;
 using testing::MakeWorld;
 using testing::ParamSet;
-using testing::ToFixed;
+using testing::SetAwayFromDefaults;
 
 constexpr uint8_t kUntouched = 0xCD;
 
-struct Depth {
-  PF_PixelFormat code;
-  int bytes_per_pixel;
-};
-constexpr Depth kDepths[] = {{PF_PixelFormat_ARGB32, 4}, {PF_PixelFormat_ARGB64, 8}, {PF_PixelFormat_ARGB128, 16}};
-
-void WriteExpected(const Depth& depth, const FieldSample& s, uint8_t* dst) {
-  if (depth.code == PF_PixelFormat_ARGB128) WritePixel(s, dst, static_cast<PF_PixelFloat*>(nullptr));
-  else if (depth.code == PF_PixelFormat_ARGB64) WritePixel(s, dst, static_cast<PF_Pixel16*>(nullptr));
+void WriteExpected(const WorldDepth& depth, const FieldSample& s, uint8_t* dst) {
+  if (depth.format == PF_PixelFormat_ARGB128) WritePixel(s, dst, static_cast<PF_PixelFloat*>(nullptr));
+  else if (depth.format == PF_PixelFormat_ARGB64) WritePixel(s, dst, static_cast<PF_Pixel16*>(nullptr));
   else WritePixel(s, dst, static_cast<PF_Pixel*>(nullptr));
 }
 
@@ -45,27 +40,15 @@ class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
 TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
   for (A_long flow_item : {1, 2, 3}) {
     ParamSet params;
-    params.SetOffset(ToFixed(7) + 0x4000, -ToFixed(2));
-    params.SetFloat(kScale, 4.5);
-    params.SetFloat(kBaseNoiseScale, 2.5);
-    params.SetFlowType(flow_item);
-    params.SetAngle(kFlowAngle, ToFixed(-75));
-    params.SetFloat(kFlowStrength, 3.5);
-    params.SetFloat(kFlowScale, 6.0);
-    params.SetFloat(kMaximumSharpness, 0.6);
-    params.SetFloat(kSharpnessDensity, flow_item == 2 ? 0.8 : 0.3);
-    params.SetFloat(kSharpnessMapScale, 1.5);
-    params.SetFloat(kContrast, 1.4);
-    params.SetSeed(321);
-    params.SetAngle(kAnimationPhase, ToFixed(200));
-    for (const Depth& depth : kDepths) {
+    SetAwayFromDefaults(params, flow_item);
+    for (const WorldDepth& depth : kWorldDepths) {
       for (A_long width : {1, 7, 17, 1023}) {
         const A_long height = 3;
         const A_long rowbytes = width * depth.bytes_per_pixel + 20;  // padding after every row
         std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * height, kUntouched);
         PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
         FakeHost host;
-        host.pixel_format = depth.code;
+        host.pixel_format = depth.format;
         ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world, GetParam()), PF_Err_NONE);
 
         std::vector<uint8_t> expected(pixels.size(), kUntouched);
@@ -87,7 +70,6 @@ TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
   // Forcing a level this CPU lacks (or a value out of the enum) falls back.
   ParamSet params;
   params.SetFlowType(3);
-  params.SetFloat(kScale, 5.0);
   std::vector<uint8_t> best(64 * 4, 0), forced(64 * 4, 0);
   PF_LayerDef a = MakeWorld(best.data(), 16, 4, 64), b = MakeWorld(forced.data(), 16, 4, 64);
   FakeHost host;

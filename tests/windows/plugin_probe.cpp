@@ -19,6 +19,7 @@
 #endif
 
 #include "effect_api/commands.h"
+#include "effect_api/pixel_layout.h"
 #include "effect/param_ids.h"
 #include "tests/fake_host/fake_host.h"
 
@@ -27,7 +28,6 @@ namespace {
 using vortelle::testing::FakeHost;
 using vortelle::testing::MakeWorld;
 using vortelle::testing::ParamSet;
-using vortelle::testing::ToFixed;
 
 struct Plugin {
   PF_FilterProc effect_main = nullptr;
@@ -117,41 +117,11 @@ A_Err RecordRegistration(PF_PluginDataPtr, const A_u_char* name, const A_u_char*
   return A_Err_NONE;
 }
 
-// The three parameter sets rendered: one per flow type, the second and third
-// far from the defaults.
-void SetDirectional(ParamSet&) {}
-
-void SetSwirl(ParamSet& p) {
-  p.SetOffset(ToFixed(5) + 0x8000, -ToFixed(3));
-  p.SetFloat(vortelle::kScale, 3.25);
-  p.SetFloat(vortelle::kBaseNoiseScale, 1.5);
-  p.SetFlowType(2);
-  p.SetAngle(vortelle::kFlowAngle, ToFixed(30));
-  p.SetFloat(vortelle::kFlowStrength, 2.5);
-  p.SetFloat(vortelle::kFlowScale, 4.0);
-  p.SetFloat(vortelle::kMaximumSharpness, 0.75);
-  p.SetFloat(vortelle::kSharpnessDensity, 0.25);
-  p.SetFloat(vortelle::kSharpnessMapScale, 3.0);
-  p.SetFloat(vortelle::kContrast, 2.0);
-  p.SetSeed(1234);
-  p.SetAngle(vortelle::kAnimationPhase, ToFixed(100));
-}
-
-void SetTurbulence(ParamSet& p) {
-  p.SetOffset(-ToFixed(40), ToFixed(17) + 0x4000);
-  p.SetFloat(vortelle::kScale, 8.5);
-  p.SetFloat(vortelle::kBaseNoiseScale, 4.0);
-  p.SetFlowType(3);
-  p.SetAngle(vortelle::kFlowAngle, -ToFixed(135));
-  p.SetFloat(vortelle::kFlowStrength, 7.0);
-  p.SetFloat(vortelle::kFlowScale, 0.7);
-  p.SetFloat(vortelle::kMaximumSharpness, 1.0);
-  p.SetFloat(vortelle::kSharpnessDensity, 0.9);
-  p.SetFloat(vortelle::kSharpnessMapScale, 0.5);
-  p.SetFloat(vortelle::kContrast, 3.5);
-  p.SetSeed(9999);
-  p.SetAngle(vortelle::kAnimationPhase, ToFixed(250));
-}
+// The three frames rendered: the defaults, then Swirl and Turbulence with
+// every parameter away from its default.
+void SetDefaults(ParamSet&) {}
+void SetSwirl(ParamSet& p) { vortelle::testing::SetAwayFromDefaults(p, 2); }
+void SetTurbulence(ParamSet& p) { vortelle::testing::SetAwayFromDefaults(p, 3); }
 
 struct FrameCase {
   const char* name;
@@ -161,8 +131,7 @@ struct FrameCase {
 
 struct FormatCase {
   const char* name;
-  PF_PixelFormat code;
-  A_long bytes_per_pixel;
+  vortelle::WorldDepth depth;
 };
 
 }  // namespace
@@ -254,21 +223,21 @@ int main(int argc, char** argv) {
     line(buf);
   }
 
-  const FrameCase frames[] = {{"directional", &SetDirectional, 64, 48},
+  const FrameCase frames[] = {{"directional", &SetDefaults, 64, 48},
                               {"swirl", &SetSwirl, 61, 37},
                               {"turbulence", &SetTurbulence, 33, 70}};
-  const FormatCase formats[] = {{"ARGB32", PF_PixelFormat_ARGB32, 4},
-                                {"ARGB64", PF_PixelFormat_ARGB64, 8},
-                                {"ARGB128", PF_PixelFormat_ARGB128, 16}};
+  const FormatCase formats[] = {{"ARGB32", vortelle::kWorld8},
+                                {"ARGB64", vortelle::kWorld16},
+                                {"ARGB128", vortelle::kWorldFloat}};
   for (const FrameCase& frame : frames) {
     for (const FormatCase& format : formats) {
-      const A_long rowbytes = frame.width * format.bytes_per_pixel + 8;  // padded rows
+      const A_long rowbytes = frame.width * format.depth.bytes_per_pixel + 8;  // padded rows
       std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * frame.height, 0xCD);
       PF_LayerDef world = MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
       ParamSet params;
       frame.set(params);
       FakeHost host;
-      host.pixel_format = format.code;
+      host.pixel_format = format.depth.format;
       const PF_Err err = plugin.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data,
                                             params.array(), &world, nullptr);
       const std::string file = std::string("frame-") + frame.name + "-" + format.name + ".bin";
