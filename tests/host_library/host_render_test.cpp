@@ -119,7 +119,7 @@ TEST(HostRender, DeclarationsAreReadAsTheEffectDeclaredThem) {
   EXPECT_EQ(decls[kInput].kind, ParamKind::kLayer);
   for (const ParamRow& row : kParamTable) {
     SCOPED_TRACE(row.name);
-    const ParamDecl& decl = decls[row.id];
+    const ParamDecl& decl = decls[static_cast<size_t>(row.id)];
     EXPECT_EQ(decl.name, row.name);
     EXPECT_EQ(decl.hostType, row.type);
     EXPECT_EQ(decl.id, row.form == AddForm::kAppendWithId ? row.id : 0);
@@ -175,10 +175,12 @@ TEST(HostRender, RecordsAsDeclaredPaintTheDefaultPicture) {
     SCOPED_TRACE(depth);
     const PixelFrame declared = RenderDeclaredFrame(Plugin(), kWidth, kHeight, depth);
     const PixelFrame reference = RenderEffectFrame(Plugin(), defaults, kWidth, kHeight, depth);
-    EXPECT_EQ(declared.rowbytes, reference.rowbytes);
+    ASSERT_EQ(declared.rowbytes, reference.rowbytes);
+    ASSERT_EQ(declared.bytes.size(), reference.bytes.size());
+    const auto pixel_bytes = static_cast<size_t>(DepthOf(declared).bytes_per_pixel);
     size_t differing = 0;
-    for (size_t n = 0; n < declared.bytes.size(); n += DepthOf(declared).bytes_per_pixel)
-      differing += std::memcmp(&declared.bytes[n], &reference.bytes[n], DepthOf(declared).bytes_per_pixel) != 0;
+    for (size_t n = 0; n < declared.bytes.size(); n += pixel_bytes)
+      differing += std::memcmp(&declared.bytes[n], &reference.bytes[n], pixel_bytes) != 0 ? 1 : 0;
     EXPECT_EQ(differing, 0u) << "pixels of " << kWidth * kHeight << " differ from the default picture";
   }
 }

@@ -182,7 +182,7 @@ FieldParams SwirlField(int width, int height) {
 // The expected bytes of one pixel, from the layouts' own rules.
 std::vector<uint8_t> ExpectedPixel(const Format& format, const FieldSample& s) {
   const WorldDepth& depth = format.depth;
-  std::vector<uint8_t> bytes(depth.bytes_per_pixel);
+  std::vector<uint8_t> bytes(static_cast<size_t>(depth.bytes_per_pixel));
   if (depth.format == PF_PixelFormat_ARGB128) {
     std::memcpy(bytes.data(), &s, sizeof s);
   } else if (depth.format == PF_PixelFormat_ARGB64) {

@@ -70,8 +70,10 @@ TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
   // Forcing a level this CPU lacks (or a value out of the enum) falls back.
   ParamSet params;
   params.SetFlowType(3);
-  std::vector<uint8_t> best(64 * 4, 0), forced(64 * 4, 0);
-  PF_LayerDef a = MakeWorld(best.data(), 16, 4, 64), b = MakeWorld(forced.data(), 16, 4, 64);
+  const A_long width = 16, height = 4, rowbytes = width * kWorld8.bytes_per_pixel;
+  std::vector<uint8_t> best(rowbytes * height, 0), forced(rowbytes * height, 0);
+  PF_LayerDef a = MakeWorld(best.data(), width, height, rowbytes);
+  PF_LayerDef b = MakeWorld(forced.data(), width, height, rowbytes);
   FakeHost host;
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &a), PF_Err_NONE);
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &b, static_cast<SimdLevel>(99)), PF_Err_NONE);
