@@ -113,8 +113,8 @@ constexpr ParamRow Point(ParamId id, const char* name, PointRow row) {
 // In the order the host shows them; row i declares parameter i + 1 (the host
 // supplies the input layer, parameter 0, itself).
 inline constexpr ParamRow kParamTable[] = {
-    // Float sliders: {valid min, valid max, slider min, slider max, default, precision}.
     param_rows::Point(kOffset, "Offset", {0, 0, 0}),  // the layer's top-left corner
+    // Float sliders: {valid min, valid max, slider min, slider max, default, precision}.
     param_rows::FloatSlider(kScale, "Scale", {0.1f, 100.0f, 0.1f, 10.0f, 5.0f, 2}),
     param_rows::FloatSlider(kBaseNoiseScale, "Base Noise Scale", {0.1f, 100.0f, 0.1f, 10.0f, 2.0f, 2}),
     param_rows::Popup(kFlowType, "Flow Type", {"Directional|Swirl|Turbulence", 3, 1}),
