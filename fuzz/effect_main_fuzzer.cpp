@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "effect/param_table.h"
+#include "effect_api/pixel_layout.h"
 #include "plugin/entry_points.h"
 #include "tests/fake_host/fake_host.h"
 
@@ -37,8 +39,10 @@ constexpr size_t kGuardBytes = 64;
 constexpr PF_PixelFormat kFormats[] = {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64,
                                        PF_PixelFormat_ARGB128, PF_PixelFormat_INVALID};
 
+// The effect writes 8-bit pixels into a world of any other format.
 int BytesPerPixel(PF_PixelFormat format) {
-  return format == PF_PixelFormat_ARGB128 ? 16 : format == PF_PixelFormat_ARGB64 ? 8 : 4;
+  const vortelle::WorldDepth* depth = vortelle::WorldDepthOfFormat(format);
+  return (depth != nullptr ? *depth : vortelle::kWorld8).bytes_per_pixel;
 }
 
 }  // namespace
@@ -61,9 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.Next<uint8_t>() == 0xFF) host.RefuseSuite(kPFWorldSuite);
 
   ParamSet params;
-  for (ParamId id : {kScale, kBaseNoiseScale, kFlowStrength, kFlowScale, kMaximumSharpness, kSharpnessDensity,
-                     kSharpnessMapScale, kContrast})
-    params.SetFloat(id, in.Next<double>());
+  for (const ParamRow& row : kParamTable)
+    if (row.type == PF_Param_FLOAT_SLIDER) params.SetFloat(row.id, in.Next<double>());
   params.SetOffset(in.Next<PF_Fixed>(), in.Next<PF_Fixed>());
   params.SetAngle(kFlowAngle, in.Next<PF_Fixed>());
   params.SetAngle(kAnimationPhase, in.Next<PF_Fixed>());
@@ -108,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!renders)
       for (A_long n = 0; n < row_used; ++n) Require(line[n] == kGuard);
   }
-  if (renders && bpp == 4)
-    Require(pixels[0] == 255);  // 8-bit alpha
+  if (renders && bpp == kWorld8.bytes_per_pixel)
+    Require(pixels[0] == PF_MAX_CHAN8);  // 8-bit alpha
 
   // Commands without a handler write nothing at all.
   const bool handled = cmd == PF_Cmd_ABOUT || cmd == PF_Cmd_GLOBAL_SETUP || cmd == PF_Cmd_PARAMS_SETUP ||

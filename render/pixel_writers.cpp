@@ -4,27 +4,29 @@
 
 #include <cstring>
 
-#include "effect_api/worlds.h"
 
 namespace vortelle {
 
 namespace {
+
+constexpr float kWhite8 = kWorld8.white;
+constexpr float kWhite16 = kWorld16.white;
 
 // Four pixels at a time with SSE2, the x86-64 baseline, so one copy serves
 // every kernel level; the last count % 4 pixels go one at a time. Both forms
 // clamp before converting: max(v, 0) takes 0 for NaN, as !(v > 0) does.
 
 A_u_char ToChannel8(float g) {
-  const float v = g * 255.0f;
+  const float v = g * kWhite8;
   if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return PF_MAX_CHAN8;
+  if (v >= kWhite8) return PF_MAX_CHAN8;
   return static_cast<A_u_char>(static_cast<int32_t>(v));
 }
 
 A_u_short ToChannel16(float g) {
-  const float v = g * 32768.0f + 0.5f;
+  const float v = g * kWhite16 + 0.5f;
   if (!(v > 0.0f)) return 0;
-  if (v >= 32768.0f) return PF_MAX_CHAN16;
+  if (v >= kWhite16) return PF_MAX_CHAN16;
   return static_cast<A_u_short>(static_cast<int32_t>(v));
 }
 
@@ -35,7 +37,7 @@ __m128i ToChannels(__m128 v, float white) {
 void WriteGray8(const float* gray, int32_t count, unsigned char* dst) {
   int32_t k = 0;
   for (; k + 4 <= count; k += 4) {
-    const __m128i c = ToChannels(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(255.0f)), 255.0f);
+    const __m128i c = ToChannels(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(kWhite8)), kWhite8);
     // Bytes alpha, red, green, blue: 255 | c << 8 | c << 16 | c << 24.
     const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(c, 8), _mm_slli_epi32(c, 16)),
                                         _mm_or_si128(_mm_slli_epi32(c, 24), _mm_set1_epi32(0xFF)));
@@ -51,8 +53,8 @@ void WriteGray8(const float* gray, int32_t count, unsigned char* dst) {
 void WriteGray16(const float* gray, int32_t count, unsigned char* dst) {
   int32_t k = 0;
   for (; k + 4 <= count; k += 4) {
-    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(32768.0f)), _mm_set1_ps(0.5f));
-    const __m128i c = ToChannels(v, 32768.0f);
+    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(kWhite16)), _mm_set1_ps(0.5f));
+    const __m128i c = ToChannels(v, kWhite16);
     // Each pixel is two 32-bit words: (alpha, red) and (green, blue).
     const __m128i alpha_red = _mm_or_si128(_mm_slli_epi32(c, 16), _mm_set1_epi32(PF_MAX_CHAN16));
     const __m128i green_blue = _mm_or_si128(_mm_slli_epi32(c, 16), c);
@@ -67,7 +69,7 @@ void WriteGray16(const float* gray, int32_t count, unsigned char* dst) {
 }
 
 void WriteGrayFloat(const float* gray, int32_t count, unsigned char* dst) {
-  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 one = _mm_set1_ps(kWorldFloat.white);
   int32_t k = 0;
   for (; k + 4 <= count; k += 4) {
     const __m128 g = _mm_loadu_ps(gray + k);
@@ -78,29 +80,17 @@ void WriteGrayFloat(const float* gray, int32_t count, unsigned char* dst) {
     _mm_storeu_ps(reinterpret_cast<float*>(dst + 16 * k + 48), _mm_move_ss(_mm_shuffle_ps(g, g, 0xFF), one));
   }
   for (; k < count; ++k) {
-    const PF_PixelFloat p{1.0f, gray[k], gray[k], gray[k]};
+    const PF_PixelFloat p{kWorldFloat.white, gray[k], gray[k], gray[k]};
     std::memcpy(dst + 16 * k, &p, sizeof p);
   }
 }
 
 }  // namespace
 
-std::ptrdiff_t BytesPerPixel(PixelLayout layout) {
-  switch (layout) {
-    case PixelLayout::kArgbFloat: return sizeof(PF_PixelFloat);
-    case PixelLayout::kArgb16: return sizeof(PF_Pixel16);
-    case PixelLayout::kArgb8: break;
-  }
-  return sizeof(PF_Pixel);
-}
-
-void WriteGrayPixels(PixelLayout layout, const float* gray, int32_t count, void* dst) {
+void WriteGrayPixels(const WorldDepth& depth, const float* gray, int32_t count, void* dst) {
   unsigned char* const bytes = static_cast<unsigned char*>(dst);
-  switch (layout) {
-    case PixelLayout::kArgbFloat: return WriteGrayFloat(gray, count, bytes);
-    case PixelLayout::kArgb16: return WriteGray16(gray, count, bytes);
-    case PixelLayout::kArgb8: break;
-  }
+  if (depth.bits_per_channel == kWorldFloat.bits_per_channel) return WriteGrayFloat(gray, count, bytes);
+  if (depth.bits_per_channel == kWorld16.bits_per_channel) return WriteGray16(gray, count, bytes);
   WriteGray8(gray, count, bytes);
 }
 

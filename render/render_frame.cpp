@@ -6,6 +6,7 @@
 #include "field/frame_constants.h"
 #include "render/pixel_writers.h"
 #include "effect/param_ids.h"
+#include "effect_api/pixel_layout.h"
 #include "effect_api/scoped_suite.h"
 
 namespace vortelle {
@@ -23,13 +24,13 @@ constexpr int32_t kGrayChunk = 256;
 
 // Fills the world row by row: the field kernel of one level computes the gray
 // values, the pixel writer lays them out.
-void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout layout,
+void FillWorld(const PF_LayerDef& world, const FieldParams& field, const WorldDepth& depth,
                const LevelKernels& kernels) {
   const A_long width = world.width;
   const A_long height = world.height;
   const float rw = 1.0f / static_cast<float>(width);
   const float rh = 1.0f / static_cast<float>(height);
-  const std::ptrdiff_t pixel_bytes = BytesPerPixel(layout);
+  const std::ptrdiff_t pixel_bytes = depth.bytes_per_pixel;
   const FrameConstants frame = MakeFrameConstants(field, PhaseTables::kBuild);
   char* const data = reinterpret_cast<char*>(world.data);
   alignas(64) float gray[kGrayChunk];
@@ -41,15 +42,15 @@ void FillWorld(const PF_LayerDef& world, const FieldParams& field, PixelLayout l
     for (A_long first = 0; first < width; first += kGrayChunk) {
       const int32_t count = width - first < kGrayChunk ? width - first : kGrayChunk;
       kernels.grayRow(frame, y, rw, first, count, gray);
-      WriteGrayPixels(layout, gray, count, row + first * pixel_bytes);
+      WriteGrayPixels(depth, gray, count, row + first * pixel_bytes);
     }
   }
 }
 
-PixelLayout LayoutOf(PF_PixelFormat format) {
-  if (format == PF_PixelFormat_ARGB128) return PixelLayout::kArgbFloat;
-  if (format == PF_PixelFormat_ARGB64) return PixelLayout::kArgb16;
-  return PixelLayout::kArgb8;
+// Float for ARGB128, 16-bit for ARGB64, 8-bit for any other format.
+const WorldDepth& DepthOf(PF_PixelFormat format) {
+  const WorldDepth* depth = WorldDepthOfFormat(format);
+  return depth != nullptr ? *depth : kWorld8;
 }
 
 }  // namespace
@@ -107,13 +108,13 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
       QueryPixelFormat(in_data != nullptr ? in_data->pica_basicP : nullptr, output);
 
   // Rows narrower than their pixels would overlap and run past the buffer.
-  const PixelLayout layout = LayoutOf(format);
-  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * BytesPerPixel(layout);
+  const WorldDepth& depth = DepthOf(format);
+  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * depth.bytes_per_pixel;
   const std::ptrdiff_t rowbytes = output->rowbytes;
   if (output->height > 1 && (rowbytes < 0 ? -rowbytes : rowbytes) < row_span)
     return PF_Err_BAD_CALLBACK_PARAM;
 
-  FillWorld(*output, field, layout, KernelsFor(level));
+  FillWorld(*output, field, depth, KernelsFor(level));
   return PF_Err_NONE;
 }
 

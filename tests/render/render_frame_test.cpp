@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "field/fluid_field.h"
+#include "effect_api/pixel_layout.h"
 #include "render/pixel_writers.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/field/base_record.h"
 
 namespace vortelle {
 namespace {
@@ -24,6 +26,7 @@ namespace {
 using testing::FakeHost;
 using testing::MakeWorld;
 using testing::ParamSet;
+using testing::SetAwayFromDefaults;
 using testing::ToFixed;
 
 constexpr uint8_t kUntouched = 0xCD;
@@ -48,12 +51,12 @@ constexpr GrayCase kGrayCases[] = {
     {1.5f, 255, 32768},     {kInf, 255, 32768},    {-kInf, 0, 0},
 };
 
-std::vector<uint8_t> ExpectedPixel(PixelLayout layout, const GrayCase& c) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(BytesPerPixel(layout)));
-  if (layout == PixelLayout::kArgbFloat) {
+std::vector<uint8_t> ExpectedPixel(const WorldDepth& depth, const GrayCase& c) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(depth.bytes_per_pixel));
+  if (depth.format == PF_PixelFormat_ARGB128) {
     const float p[4] = {1.0f, c.gray, c.gray, c.gray};
     std::memcpy(bytes.data(), p, sizeof p);
-  } else if (layout == PixelLayout::kArgb16) {
+  } else if (depth.format == PF_PixelFormat_ARGB64) {
     const uint16_t p[4] = {32768, c.channel16, c.channel16, c.channel16};
     std::memcpy(bytes.data(), p, sizeof p);
   } else {
@@ -68,16 +71,16 @@ TEST(WriteGrayPixels, EveryLayoutFollowsItsRuleInGroupsOfFourAndAlone) {
   // pixels written one at a time at the end. The row starts unaligned, and
   // the bytes before and after it stay as they were.
   constexpr size_t kCount = std::size(kGrayCases), kStart = 1, kGuard = 16;
-  for (PixelLayout layout : {PixelLayout::kArgb8, PixelLayout::kArgb16, PixelLayout::kArgbFloat}) {
-    const size_t size = static_cast<size_t>(BytesPerPixel(layout));
+  for (const WorldDepth& depth : kWorldDepths) {
+    const size_t size = static_cast<size_t>(depth.bytes_per_pixel);
     for (size_t rotation = 0; rotation < kCount; ++rotation) {
       std::vector<float> gray(kCount);
       for (size_t k = 0; k < kCount; ++k) gray[k] = kGrayCases[(k + rotation) % kCount].gray;
       std::vector<uint8_t> row(kStart + kCount * size + kGuard, kUntouched);
-      WriteGrayPixels(layout, gray.data(), static_cast<int32_t>(kCount), row.data() + kStart);
+      WriteGrayPixels(depth, gray.data(), static_cast<int32_t>(kCount), row.data() + kStart);
       for (size_t k = 0; k < kCount; ++k) {
         const GrayCase& c = kGrayCases[(k + rotation) % kCount];
-        const std::vector<uint8_t> want = ExpectedPixel(layout, c);
+        const std::vector<uint8_t> want = ExpectedPixel(depth, c);
         EXPECT_EQ(std::memcmp(row.data() + kStart + k * size, want.data(), size), 0)
             << size << "-byte pixel " << k << " of gray " << c.gray;
       }
@@ -122,6 +125,14 @@ TEST(ReadFieldParams, ConvertsEveryParameterOnce) {
   EXPECT_EQ(f.animationPhase, 720.0f);
 }
 
+// The field tests' reference values are for the default picture.
+TEST(ReadFieldParams, TheDefaultsAreTheSamplersReferenceRecord) {
+  ParamSet params;
+  const FieldParams f = ReadFieldParams(params.array(), 64, 48);
+  const FieldParams base = testing::BaseRecord();
+  EXPECT_EQ(std::memcmp(&f, &base, sizeof f), 0);
+}
+
 TEST(ReadFieldParams, FlowTypeItemsOneToThreeAreTheThreeFlows) {
   ParamSet params;
   for (A_long item : {1, 2, 3}) {
@@ -153,7 +164,7 @@ TEST(ReadFieldParams, OffsetAtTheFarCornerIsOneWithinAnUlp) {
 TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
   const int width = 19, height = 11;
   std::vector<PF_PixelFloat> pixels(width * height);
-  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * 16);
+  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * kWorldFloat.bytes_per_pixel);
   FakeHost host;
   host.pixel_format = PF_PixelFormat_ARGB128;
   ParamSet params;  // defaults
@@ -194,7 +205,7 @@ enum class Reach { kRefused, kNoBasicSuite };
 void PrintTo(Reach r, std::ostream* os) { *os << (r == Reach::kRefused ? "refused" : "no basic suite"); }
 class WorldSuiteOutOfReach : public ::testing::TestWithParam<Reach> {};
 TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
-  const int width = 6, height = 3, rowbytes = width * 16;
+  const int width = 6, height = 3, rowbytes = width * kWorldFloat.bytes_per_pixel;
   std::vector<uint8_t> pixels(rowbytes * height, kUntouched);
   PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
   FakeHost host;
@@ -207,8 +218,8 @@ TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
   EXPECT_EQ(host.Released(kPFWorldSuite), 0);
   for (int i = 0; i < height; ++i) {
     const uint8_t* row = pixels.data() + i * rowbytes;
-    for (int j = 0; j < width; ++j) EXPECT_EQ(row[4 * j], 255) << j << "," << i;
-    for (int b = width * 4; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
+    for (int j = 0; j < width; ++j) EXPECT_EQ(row[kWorld8.bytes_per_pixel * j], PF_MAX_CHAN8) << j << "," << i;
+    for (int b = width * kWorld8.bytes_per_pixel; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
   }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WorldSuiteOutOfReach,
