@@ -12,6 +12,9 @@ float CosF(float v);
 float Atan2F(float y, float x);
 // Exact, as C's fmodf: x − trunc(x / y)·y, with the sign of x.
 float FmodF(float x, float y);
+// FmodF(x, 2π as a float), as the swirl wraps its angle: the same bits by a
+// cheaper path.
+float FmodTwoPiF(float x);
 // base >= 0; a negative base gives NaN.
 float PowF(float base, float exponent);
 // Exact (IEEE square root).

@@ -1,12 +1,13 @@
 // The SSE2 instance of the field kernel: 4 lanes, the x86-64 baseline.
 // One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
 #include "field/lanes_sse2.h"
+#include "field/lanes_twice.h"
 #include "field/level_kernels.h"
 
 namespace vortelle::sse2 {
 
 const LevelKernels& Kernels() {
-  static const LevelKernels kernels = level_kernels::Make<Lanes>();
+  static const LevelKernels kernels = level_kernels::Make<Twice<Lanes>>();
   return kernels;
 }
 

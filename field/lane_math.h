@@ -251,4 +251,49 @@ VORTELLE_INLINE typename L::F Fmod(typename L::F x, typename L::F y) {
   return r;
 }
 
+// Fmod(x, y) for one finite, positive y known to the caller, with the
+// quotient taken through a product by the double nearest 1/y instead of a
+// division; the same bits as Fmod for every x.
+//
+// Why the truncated quotient n is still exact, for |x / y| < 2^22 (the rest
+// goes to FmodLarge as in Fmod): where |x| < y, the true quotient is at most
+// 1 − 2^-24 and the product below 1, so n = 0. Where |x| >= y, x and every
+// multiple of y are whole multiples of ulp(y), so a quotient that is not a
+// whole number lies at least ulp(y) / y >= 2^-24 from one, while the product
+// is within 2^-52 relative (two roundings), under 2^-30 absolute: it has the
+// same whole part. Only a whole quotient k can come out a hair below k, giving
+// n = k − 1 and x − n·y = ±y exactly, which the last step takes back to ±0.
+// x − n·y is exact in double (n·y has at most 46 bits, and the difference is a
+// multiple of ulp(y) under 2y), so every lane ends with C's fmod.
+template <class L>
+VORTELLE_INLINE typename L::F FmodByConstant(typename L::F x, float y) {
+  using namespace lane_math;
+  using D = typename L::D;
+  using F = typename L::F;
+  const double inverse = 1.0 / static_cast<double>(y);
+  D xd[L::kHalves], out[L::kHalves];
+  L::Widen(x, xd);
+#pragma GCC unroll 2
+  for (int h = 0; h < L::kHalves; ++h) {
+    const D q = xd[h] * inverse;
+    const D t = RoundWhole(q);
+    const D n = L::Select(L::Abs(t) > L::Abs(q), t - L::Select(q < 0.0, D(-1.0), D(1.0)), t);
+    D r = L::Select(n == 0.0, xd[h], xd[h] - n * static_cast<double>(y));
+    r = L::Select(L::Abs(r) < static_cast<double>(y), r, r - L::Select(r < 0.0, D(-y), D(y)));
+    out[h] = r;
+  }
+  F r = L::Narrow(out);
+  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero result has the sign of x
+  const auto slow = L::Not(L::Abs(x) < y * kFmodFastLimit);
+  if (L::Any(slow)) {
+    alignas(64) float xs[L::kCount], rs[L::kCount];
+    L::Store(xs, x), L::Store(rs, r);
+    const uint32_t bits = L::MaskBits(slow);
+    for (int n = 0; n < L::kCount; ++n)
+      if (bits >> n & 1) rs[n] = FmodLarge(xs[n], y);
+    r = L::Load(rs);
+  }
+  return r;
+}
+
 }  // namespace vortelle

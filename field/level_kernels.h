@@ -98,6 +98,9 @@ LevelKernels Make() {
   k.fmod = [](const float* x, const float* y, int32_t count, float* out) {
     MapArrays<L, 2, 1>({x, y}, {out}, count, [](const F* a, F* r) { r[0] = Fmod<L>(a[0], a[1]); });
   };
+  k.fmodTwoPi = [](const float* x, int32_t count, float* out) {
+    MapArrays<L, 1, 1>({x}, {out}, count, [](const F* a, F* r) { r[0] = FmodByConstant<L>(a[0], fluid_kernel::kTwoPiF); });
+  };
   return k;
 }
 

@@ -63,6 +63,7 @@ struct LevelKernels {
   void (*atan2)(const float* y, const float* x, int32_t count, float* out);
   void (*pow)(const float* base, const float* exponent, int32_t count, float* out);
   void (*fmod)(const float* x, const float* y, int32_t count, float* out);
+  void (*fmodTwoPi)(const float* x, int32_t count, float* out);
 };
 
 // The kernels of a level. A level the CPU lacks falls back to the widest one

@@ -122,6 +122,16 @@ TEST_P(Level, MathsMatchTheScalarFunctions) {
   kernels().fmod(a.data(), b.data(), count, out.data());
   for (int n = 0; n < count; ++n) expected[n] = FmodF(a[n], b[n]);
   ExpectSameBits(expected, out, "fmod");
+  // Whole multiples of 2π and their neighbours are where its quotient is closest to a whole number.
+  std::vector<float> angles = a;
+  for (int k = -2000; k <= 2000; ++k) {
+    const float x = static_cast<float>(k) * 6.2831855f;
+    angles.insert(angles.end(), {x, std::nextafter(x, kInf), std::nextafter(x, -kInf)});
+  }
+  std::vector<float> wrapped(angles.size()), wrapped_expected(angles.size());
+  kernels().fmodTwoPi(angles.data(), static_cast<int32_t>(angles.size()), wrapped.data());
+  for (size_t n = 0; n < angles.size(); ++n) wrapped_expected[n] = FmodTwoPiF(angles[n]);
+  ExpectSameBits(wrapped_expected, wrapped, "fmod by 2 pi");
 
   std::vector<float> base(count), exponent(count);
   for (int n = 0; n < count; ++n) base[n] = std::fabs(a[n]) / 3000.0f, exponent[n] = b[n] / 40.0f;
