@@ -2,13 +2,15 @@
 // One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
 #define VORTELLE_AVX512_NAMESPACE avx512vbmi
 #include "field/lanes_avx512.h"
-#include "field/lanes_twice.h"
 #include "field/level_kernels.h"
 
 namespace vortelle::avx512vbmi {
 
 const LevelKernels& Kernels() {
-  static const LevelKernels kernels = level_kernels::Make<Twice<Lanes>>();
+  // One vector per operation: the two-vector form (lanes_twice.h) that the
+  // SSE2 and AVX2 instances use has not yet been run on an AVX-512 machine, so
+  // these instances keep the form whose bytes were checked there.
+  static const LevelKernels kernels = level_kernels::Make<Lanes>();
   return kernels;
 }
 
