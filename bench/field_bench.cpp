@@ -1,5 +1,5 @@
-// Per-sample cost of the noises and maths, per-pixel cost of gray rows, for
-// each kernel level this CPU runs (the others are reported as skipped).
+// Per-sample cost of the noises and maths for each kernel level this CPU runs
+// (the others are reported as skipped).
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -2,12 +2,15 @@
 // each kernel level this CPU runs forced in turn (scalar included). The
 // parameters are the effect's defaults except Flow Angle 30 and Animation
 // Phase 45; BM_RenderFrameCurve sets Sharpness Density 0.75, which adds the
-// power curve of the sharpness map (density 0.5, the default, skips it).
+// power curve of the sharpness map (the default density skips it).
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "effect_api/pixel_layout.h"
 #include "field/simd_level.h"
 #include "render/render_frame.h"
 #include "tests/fake_host/fake_host.h"
@@ -17,43 +20,30 @@ namespace {
 
 constexpr A_long kWidth = 1920, kHeight = 1080;
 
-struct Depth {
-  const char* name;
-  PF_PixelFormat code;
-  int bytes_per_pixel;
-};
-constexpr Depth kDepths[] = {{"8bit", PF_PixelFormat_ARGB32, 4},
-                             {"16bit", PF_PixelFormat_ARGB64, 8},
-                             {"float", PF_PixelFormat_ARGB128, 16}};
+const char* const kDepthNames[] = {"8bit", "16bit", "float"};  // kWorldDepths' order
 const char* const kFlows[] = {"", "Directional", "Swirl", "Turbulence"};
 
-void RenderFrames(benchmark::State& state, double density) {
+// `density`: a Sharpness Density in place of the default one.
+void RenderFrames(benchmark::State& state, std::optional<double> density) {
   const SimdLevel level = static_cast<SimdLevel>(state.range(0));
   const A_long flow_item = static_cast<A_long>(state.range(1));
-  const Depth& depth = kDepths[state.range(2)];
-  state.SetLabel(std::string(SimdLevelName(level)) + " " + kFlows[flow_item] + " " + depth.name +
-                 (density != 0.5 ? " density " + std::to_string(density).substr(0, 4) : ""));
+  const WorldDepth& depth = kWorldDepths[state.range(2)];
+  state.SetLabel(std::string(SimdLevelName(level)) + " " + kFlows[flow_item] + " " + kDepthNames[state.range(2)] +
+                 (density ? " density " + std::to_string(*density).substr(0, 4) : ""));
   if (!SimdLevelSupported(level)) {
     state.SkipWithError("level not supported by this CPU");
     return;
   }
-  testing::ParamSet params;
-  params.SetFloat(kScale, 5.0);
-  params.SetFloat(kBaseNoiseScale, 2.0);
+  testing::ParamSet params;  // the defaults, but for these
   params.SetFlowType(flow_item);
   params.SetAngle(kFlowAngle, testing::ToFixed(30));
-  params.SetFloat(kFlowStrength, 3.0);
-  params.SetFloat(kFlowScale, 5.0);
-  params.SetFloat(kMaximumSharpness, 0.8);
-  params.SetFloat(kSharpnessDensity, density);
-  params.SetFloat(kSharpnessMapScale, 2.0);
-  params.SetFloat(kContrast, 1.0);
+  if (density) params.SetFloat(kSharpnessDensity, *density);
   params.SetAngle(kAnimationPhase, testing::ToFixed(45));
   const A_long rowbytes = kWidth * depth.bytes_per_pixel;
   std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * kHeight);
   PF_LayerDef world = testing::MakeWorld(pixels.data(), kWidth, kHeight, rowbytes);
   testing::FakeHost host;
-  host.pixel_format = depth.code;
+  host.pixel_format = depth.format;
   for (auto _ : state) {
     RenderFrame(&host.in_data, params.array(), &world, level);
     benchmark::DoNotOptimize(pixels.data());
@@ -63,13 +53,14 @@ void RenderFrames(benchmark::State& state, double density) {
                                                           benchmark::Counter::kInvert);
 }
 
-void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, 0.5); }
+void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, std::nullopt); }
 void BM_RenderFrameCurve(benchmark::State& state) { RenderFrames(state, 0.75); }
 
 void Args(benchmark::internal::Benchmark* b) {
   for (SimdLevel level : kSimdLevels)
     for (int flow = 1; flow <= 3; ++flow)
-      for (int depth = 0; depth < 3; ++depth) b->Args({static_cast<int>(level), flow, depth});
+      for (int depth = 0; depth < static_cast<int>(std::size(kWorldDepths)); ++depth)
+        b->Args({static_cast<int>(level), flow, depth});
 }
 
 void EightBitArgs(benchmark::internal::Benchmark* b) {

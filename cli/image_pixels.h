@@ -15,13 +15,13 @@ bool IsOpaqueGray(const PixelFrame& frame);
 // A 16-bit world holds 0..32768; PNG holds 0..65535. Rounds to nearest, so
 // 32768 (white) becomes 65535 and every value reads back unchanged.
 inline uint16_t Png16FromWorld16(uint16_t value) {
-  if (value >= 32768) return 65535;
-  return static_cast<uint16_t>((static_cast<uint32_t>(value) * 65535u + 16384u) >> 15);
+  if (value >= PF_MAX_CHAN16) return 65535;
+  return static_cast<uint16_t>((static_cast<uint32_t>(value) * 65535u + PF_HALF_CHAN16) / PF_MAX_CHAN16);
 }
 
 // The inverse, rounding to nearest.
 inline uint16_t World16FromPng16(uint16_t value) {
-  return static_cast<uint16_t>((static_cast<uint32_t>(value) * 65536u + 65535u) / 131070u);
+  return static_cast<uint16_t>((static_cast<uint32_t>(value) * (2 * PF_MAX_CHAN16) + 65535u) / (2 * 65535u));
 }
 
 // Channel c (0 alpha, 1 red, 2 green, 3 blue) of pixel (x, y) as a float in

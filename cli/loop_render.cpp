@@ -9,6 +9,7 @@
 
 #include "cli/image_output.h"
 #include "cli/progress.h"
+#include "effect/param_table.h"
 #include "host_library/host_error.h"
 #include "host_library/threads.h"
 
@@ -19,9 +20,10 @@ double LoopPhase(double startPhase, int frame, int frames) {
 }
 
 int AnimationPhaseIndex(const LoadedEffect& effect) {
+  const std::string name = RowOf(kAnimationPhase).name;
   for (const ParamDecl& decl : effect.decls)
-    if (decl.name == "Animation Phase" && decl.kind == ParamKind::kAngle) return decl.index;
-  throw HostError("the plug-in declares no \"Animation Phase\" angle to loop over");
+    if (decl.name == name && decl.kind == ParamKind::kAngle) return decl.index;
+  throw HostError("the plug-in declares no \"" + name + "\" angle to loop over");
 }
 
 void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const LoopRequest& request) {

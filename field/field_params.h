@@ -1,5 +1,4 @@
-// The records of the map generator: the per-frame inputs of the field sampler
-// and the sample it returns. Plain data, no host types.
+// The per-frame inputs of the field sampler. Plain data, no host types.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +28,6 @@ struct FieldParams {
   float animationPhase;     // degrees round the animation loop
   float offsetX;            // fraction of the output width
   float offsetY;            // fraction of the output height
-};
-
-// One opaque gray sample: alpha, then the gray value three times.
-struct FieldSample {
-  float alpha;
-  float red;
-  float green;
-  float blue;
 };
 
 // (b − a) × t + a: subtract, multiply, add, each rounded to float.

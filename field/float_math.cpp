@@ -1,5 +1,6 @@
 #include "field/float_math.h"
 
+#include "field/fluid_kernel.h"
 #include "field/lane_math.h"
 #include "field/lanes_scalar.h"
 
@@ -18,7 +19,8 @@ float CosF(float v) {
 }
 
 float Atan2F(float y, float x) { return Atan2<ScalarLanes>(y, x); }
-float FmodF(float x, float y) { return Remainder<ScalarLanes>(x, y); }
+float FmodF(float x, float y) { return Fmod<ScalarLanes>(x, y); }
+float FmodTwoPiF(float x) { return FmodByConstant<ScalarLanes>(x, fluid_kernel::kTwoPiF); }
 float PowF(float base, float exponent) { return Pow<ScalarLanes>(base, exponent); }
 float SqrtF(float v) { return ScalarLanes::Sqrt(v); }
 

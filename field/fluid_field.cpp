@@ -29,7 +29,7 @@ CurveShape SharpnessCurveShape(float d) {
 
 }  // namespace
 
-FrameConstants MakeFrameConstants(const FieldParams& p, bool with_tables) {
+FrameConstants MakeFrameConstants(const FieldParams& p, PhaseTables tables) {
   FrameConstants c{};
   c.flowType = p.flowType;
   c.randomSeed = p.randomSeed;
@@ -72,7 +72,7 @@ FrameConstants MakeFrameConstants(const FieldParams& p, bool with_tables) {
   c.stepLow = 0.5f - w;
   c.stepWidth = (w + 0.5f) - c.stepLow;
   c.contrastGain = p.contrastGain;
-  if (with_tables) c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
+  if (tables == PhaseTables::kBuild) c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
   return c;
 }
 
@@ -87,9 +87,8 @@ float SharpnessCurve(float s, float d) {
   return fluid_kernel::SharpnessCurve<ScalarLanes>(s, curve.sign, curve.exponent);
 }
 
-FieldSample SampleFluidField(float x, float y, const FieldParams& params) {
-  const float g = fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params, false));
-  return {1.0f, g, g, g};
+float SampleFluidField(float x, float y, const FieldParams& params) {
+  return fluid_kernel::Gray<ScalarLanes>(x, y, MakeFrameConstants(params, PhaseTables::kSkip));
 }
 
 }  // namespace vortelle

@@ -5,9 +5,9 @@
 
 namespace vortelle {
 
-// x, y in [0, 1): the pixel's top-left corner over the output size.
-// Pure: alpha is always 1 and the gray value lies in [0, 1] for any input.
-FieldSample SampleFluidField(float x, float y, const FieldParams& params);
+// The gray value at x, y in [0, 1): the pixel's top-left corner over the
+// output size. Pure, and in [0, 1] for any input (NaN never comes out).
+float SampleFluidField(float x, float y, const FieldParams& params);
 
 // Helpers of the sampler, exposed for tests.
 float Clamp01(float v);

@@ -34,7 +34,7 @@ VORTELLE_INLINE typename L::F PolarAngle(typename L::F dy, typename L::F dx) {
 
 template <class L>
 VORTELLE_INLINE typename L::F WrapAngle(typename L::F theta) {
-  const typename L::F r = Remainder<L>(theta, typename L::F(kTwoPiF));
+  const typename L::F r = FmodByConstant<L>(theta, kTwoPiF);
   return L::Select(r < 0.0f, r + kTwoPiF, r);
 }
 

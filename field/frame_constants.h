@@ -34,10 +34,14 @@ struct FrameConstants {
   float curveExponent;
   float stepLow, stepWidth;             // the hardening smooth step
   float contrastGain;
-  PhaseHashTables phaseHashes;  // used by the SIMD instances
+  PhaseHashTables phaseHashes;
 };
 
-// with_tables false leaves phaseHashes empty, for the one-pixel sampler.
-FrameConstants MakeFrameConstants(const FieldParams& params, bool with_tables = true);
+// Whether MakeFrameConstants builds phaseHashes: the kernel instances of more
+// than one lane read them; the one-lane sampler recomputes the whole hash
+// chain and skips their cost.
+enum class PhaseTables : bool { kBuild, kSkip };
+
+FrameConstants MakeFrameConstants(const FieldParams& params, PhaseTables tables);
 
 }  // namespace vortelle

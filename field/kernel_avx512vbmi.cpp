@@ -1,13 +1,17 @@
-// The AVX-512 instance with VBMI byte permutes for the noise permutation; see simd_level.h.
+// The AVX-512 instance with VBMI byte permutes for the noise permutation.
+// One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
 #define VORTELLE_AVX512_NAMESPACE avx512vbmi
 #include "field/lanes_avx512.h"
 #include "field/level_kernels.h"
 
-namespace vortelle {
+namespace vortelle::avx512vbmi {
 
-const LevelKernels& Avx512VbmiKernels() {
-  static const LevelKernels kernels = level_kernels::Make<avx512vbmi::Lanes>();
+const LevelKernels& Kernels() {
+  // One vector per operation: the two-vector form (lanes_twice.h) that the
+  // SSE2 and AVX2 instances use has not yet been run on an AVX-512 machine, so
+  // these instances keep the form whose bytes were checked there.
+  static const LevelKernels kernels = level_kernels::Make<Lanes>();
   return kernels;
 }
 
-}  // namespace vortelle
+}  // namespace vortelle::avx512vbmi

@@ -1,12 +1,14 @@
-// The SSE2 instance of the field kernel; see simd_level.h.
+// The SSE2 instance of the field kernel: 4 lanes, the x86-64 baseline.
+// One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
 #include "field/lanes_sse2.h"
+#include "field/lanes_twice.h"
 #include "field/level_kernels.h"
 
-namespace vortelle {
+namespace vortelle::sse2 {
 
-const LevelKernels& Sse2Kernels() {
-  static const LevelKernels kernels = level_kernels::Make<sse2::Lanes>();
+const LevelKernels& Kernels() {
+  static const LevelKernels kernels = level_kernels::Make<Twice<Lanes>>();
   return kernels;
 }
 
-}  // namespace vortelle
+}  // namespace vortelle::sse2

@@ -1,4 +1,4 @@
-// Single-precision sine, cosine, atan2, power and remainder written once over
+// Single-precision sine, cosine, atan2, power and fmod written once over
 // a lane type (lanes_scalar.h and its SIMD forms). The inner work is done in
 // double precision with a fixed sequence of operations and no fused
 // multiply-add, then rounded once to float: the results are within about one
@@ -18,8 +18,8 @@ namespace vortelle {
 
 // sin and cos for |x| >= 2^26, infinities and NaN (full-precision reduction).
 void SinCosLarge(float x, float* sin_out, float* cos_out);
-// fmod(x, y) for the cases the fast form leaves out; exact, like fmod.
-float RemainderLarge(float x, float y);
+// fmod(x, y) for the cases the fast form leaves out; exact, like C's fmod.
+float FmodLarge(float x, float y);
 
 namespace lane_math {
 
@@ -39,8 +39,8 @@ inline constexpr double kLn2 = 0.69314718055994530941723212145817657;
 inline constexpr double kRoundMagic = 6755399441055744.0;
 // Below this the double reduction is exact enough; 2^26.
 inline constexpr float kSinCosFastLimit = 67108864.0f;
-// Quotients below this leave an exact double remainder; 2^22.
-inline constexpr float kRemainderFastLimit = 4194304.0f;
+// Below this quotient, double arithmetic gives fmod exactly; 2^22.
+inline constexpr float kFmodFastLimit = 4194304.0f;
 
 // Series coefficients, highest order first, folded by the compiler.
 struct Series {
@@ -219,10 +219,11 @@ VORTELLE_INLINE typename L::F Pow(typename L::F x, typename L::F y) {
   return r;
 }
 
-// fmod(x, y): x − n·y with n = trunc(x / y), exact. For |x / y| < 2^22 the
-// product n·y and the difference are exact in double.
+// C's fmod(x, y): x − n·y with n = trunc(x / y), exact, with the sign of x.
+// (Not IEEE remainder, whose n is x / y rounded to nearest.) For |x / y| <
+// 2^22 the product n·y and the difference are exact in double.
 template <class L>
-VORTELLE_INLINE typename L::F Remainder(typename L::F x, typename L::F y) {
+VORTELLE_INLINE typename L::F Fmod(typename L::F x, typename L::F y) {
   using namespace lane_math;
   using D = typename L::D;
   using F = typename L::F;
@@ -236,15 +237,60 @@ VORTELLE_INLINE typename L::F Remainder(typename L::F x, typename L::F y) {
     out[h] = L::Select(n == 0.0, xd[h], xd[h] - n * yd[h]);  // also for an infinite y
   }
   F r = L::Narrow(out);
-  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero remainder has the sign of x
-  const auto fast = L::Abs(x) < L::Abs(y) * kRemainderFastLimit;
+  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero result has the sign of x
+  const auto fast = L::Abs(x) < L::Abs(y) * kFmodFastLimit;
   const auto slow = L::Not(fast);
   if (L::Any(slow)) {
     alignas(64) float xs[L::kCount], ys[L::kCount], rs[L::kCount];
     L::Store(xs, x), L::Store(ys, y), L::Store(rs, r);
     const uint32_t bits = L::MaskBits(slow);
     for (int n = 0; n < L::kCount; ++n)
-      if (bits >> n & 1) rs[n] = RemainderLarge(xs[n], ys[n]);
+      if (bits >> n & 1) rs[n] = FmodLarge(xs[n], ys[n]);
+    r = L::Load(rs);
+  }
+  return r;
+}
+
+// Fmod(x, y) for one finite, positive y known to the caller, with the
+// quotient taken through a product by the double nearest 1/y instead of a
+// division; the same bits as Fmod for every x.
+//
+// Why the truncated quotient n is still exact, for |x / y| < 2^22 (the rest
+// goes to FmodLarge as in Fmod): where |x| < y, the true quotient is at most
+// 1 − 2^-24 and the product below 1, so n = 0. Where |x| >= y, x and every
+// multiple of y are whole multiples of ulp(y), so a quotient that is not a
+// whole number lies at least ulp(y) / y >= 2^-24 from one, while the product
+// is within 2^-52 relative (two roundings), under 2^-30 absolute: it has the
+// same whole part. Only a whole quotient k can come out a hair below k, giving
+// n = k − 1 and x − n·y = ±y exactly, which the last step takes back to ±0.
+// x − n·y is exact in double (n·y has at most 46 bits, and the difference is a
+// multiple of ulp(y) under 2y), so every lane ends with C's fmod.
+template <class L>
+VORTELLE_INLINE typename L::F FmodByConstant(typename L::F x, float y) {
+  using namespace lane_math;
+  using D = typename L::D;
+  using F = typename L::F;
+  const double inverse = 1.0 / static_cast<double>(y);
+  D xd[L::kHalves], out[L::kHalves];
+  L::Widen(x, xd);
+#pragma GCC unroll 2
+  for (int h = 0; h < L::kHalves; ++h) {
+    const D q = xd[h] * inverse;
+    const D t = RoundWhole(q);
+    const D n = L::Select(L::Abs(t) > L::Abs(q), t - L::Select(q < 0.0, D(-1.0), D(1.0)), t);
+    D r = L::Select(n == 0.0, xd[h], xd[h] - n * static_cast<double>(y));
+    r = L::Select(L::Abs(r) < static_cast<double>(y), r, r - L::Select(r < 0.0, D(-y), D(y)));
+    out[h] = r;
+  }
+  F r = L::Narrow(out);
+  r = L::Select(r == 0.0f, x * 0.0f, r);  // a zero result has the sign of x
+  const auto slow = L::Not(L::Abs(x) < y * kFmodFastLimit);
+  if (L::Any(slow)) {
+    alignas(64) float xs[L::kCount], rs[L::kCount];
+    L::Store(xs, x), L::Store(rs, r);
+    const uint32_t bits = L::MaskBits(slow);
+    for (int n = 0; n < L::kCount; ++n)
+      if (bits >> n & 1) rs[n] = FmodLarge(xs[n], y);
     r = L::Load(rs);
   }
   return r;

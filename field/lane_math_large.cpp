@@ -1,6 +1,6 @@
 // The rare arguments of the lane maths, one at a time: sine and cosine of
-// huge arguments through an exact reduction by π/2 (Payne and Hanek), and the
-// exact remainder of quotients of 2^22 or more. Integer and exact double
+// huge arguments through an exact reduction by π/2 (Payne and Hanek), and
+// exact fmod where the quotient is 2^22 or more. Integer and exact double
 // operations only, so every build gives the same bits.
 #include <bit>
 #include <cmath>
@@ -55,12 +55,12 @@ void SinCosLarge(float x, float* sin_out, float* cos_out) {
   *cos_out = static_cast<float>(c);
 }
 
-float RemainderLarge(float x, float y) {
+float FmodLarge(float x, float y) {
   if (std::isnan(x) || std::isnan(y) || std::isinf(x) || y == 0.0f)
     return std::bit_cast<float>(0x7FC00000u);
   if (std::isinf(y)) return x;
-  // Each step takes a remainder by y · 2^j with a quotient below 2^23: the
-  // product is exact in double and the remainder, a float, is exact too.
+  // Each step takes the fmod by y · 2^j with a quotient below 2^23: the
+  // product is exact in double and the result, a float, is exact too.
   const double step_base = std::fabs(static_cast<double>(y));
   double r = x;
   while (std::fabs(r) >= step_base * 4194304.0) {

@@ -118,32 +118,10 @@ struct Lanes {
     return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(biased), 52));
   }
 
-  // Eight pixels {1, g, g, g} of four floats each.
-  static void StoreArgbFloat(unsigned char* dst, F g) {
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      const __m256i spread = _mm256_setr_epi32(2 * quarter, 2 * quarter, 2 * quarter, 2 * quarter,
-                                               2 * quarter + 1, 2 * quarter + 1, 2 * quarter + 1, 2 * quarter + 1);
-      const __m256 pixels = _mm256_blend_ps(_mm256_permutevar8x32_ps(g.v, spread), _mm256_set1_ps(1.0f), 0x11);
-      _mm256_storeu_ps(reinterpret_cast<float*>(dst + 32 * quarter), pixels);
-    }
-  }
-  // Eight pixels {32768, v, v, v} of four 16-bit channels, v <= 32768.
-  static void StoreArgb16(unsigned char* dst, I v) {
-    const __m128i halves[2] = {_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1)};
-    for (int half = 0; half < 2; ++half) {
-      const __m256i wide = _mm256_cvtepu32_epi64(halves[half]);
-      const __m256i pixels =
-          _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi64(wide, 16), _mm256_slli_epi64(wide, 32)),
-                          _mm256_or_si256(_mm256_slli_epi64(wide, 48), _mm256_set1_epi64x(0x8000)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * half), pixels);
-    }
-  }
-
   static void ZeroUpper() { _mm256_zeroupper(); }
   static I Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   static F Load(const float* p) { return _mm256_loadu_ps(p); }
   static void Store(float* p, F v) { _mm256_storeu_ps(p, v.v); }
-  static void Store(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v); }
 };
 
 }  // namespace vortelle::avx2

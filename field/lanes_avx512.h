@@ -144,32 +144,10 @@ struct Lanes {
     return _mm512_castsi512_pd(_mm512_slli_epi64(_mm512_castpd_si512(biased), 52));
   }
 
-  // Sixteen pixels {1, g, g, g} of four floats each.
-  static void StoreArgbFloat(unsigned char* dst, F g) {
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      const __m512i spread = _mm512_add_epi32(_mm512_set1_epi32(4 * quarter),
-                                              _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3));
-      const __m512 pixels = _mm512_mask_blend_ps(0x1111, _mm512_permutexvar_ps(spread, g.v), _mm512_set1_ps(1.0f));
-      _mm512_storeu_ps(dst + 64 * quarter, pixels);
-    }
-  }
-  // Sixteen pixels {32768, v, v, v} of four 16-bit channels, v <= 32768.
-  static void StoreArgb16(unsigned char* dst, I v) {
-    const __m256i halves[2] = {_mm512_castsi512_si256(v.v), _mm512_extracti64x4_epi64(v.v, 1)};
-    for (int half = 0; half < 2; ++half) {
-      const __m512i wide = _mm512_cvtepu32_epi64(halves[half]);
-      const __m512i pixels = _mm512_or_si512(
-          _mm512_ternarylogic_epi64(_mm512_slli_epi64(wide, 16), _mm512_slli_epi64(wide, 32), _mm512_slli_epi64(wide, 48), 0xFE),
-          _mm512_set1_epi64(0x8000));
-      _mm512_storeu_si512(dst + 64 * half, pixels);
-    }
-  }
-
   static void ZeroUpper() { _mm256_zeroupper(); }
   static I Iota() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
   static F Load(const float* p) { return _mm512_loadu_ps(p); }
   static void Store(float* p, F v) { _mm512_storeu_ps(p, v.v); }
-  static void Store(uint32_t* p, I v) { _mm512_storeu_si512(p, v.v); }
 };
 
 }  // namespace vortelle::VORTELLE_AVX512_NAMESPACE

@@ -72,7 +72,6 @@ struct ScalarLanes {
   static uint32_t Iota() { return 0; }
   static float Load(const float* p) { return *p; }
   static void Store(float* p, float v) { *p = v; }
-  static void Store(uint32_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 };
 
 }  // namespace vortelle

@@ -133,7 +133,6 @@ struct Lanes {
   static I Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
   static F Load(const float* p) { return _mm_loadu_ps(p); }
   static void Store(float* p, F v) { _mm_storeu_ps(p, v.v); }
-  static void Store(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v.v); }
 };
 
 }  // namespace vortelle::sse2

@@ -71,70 +71,10 @@ void GrayRow(const FrameConstants& frame, float y, float rw, int32_t first, int3
   LeaveWideState<L>();
 }
 
-// Writes n pixels (n <= kCount) of gray values g at dst.
-template <class L>
-void WritePixels(typename L::F g, PixelLayout layout, int32_t n, unsigned char* dst) {
-  using I = typename L::I;
-  alignas(64) uint32_t words[L::kCount], more[L::kCount];
-  alignas(64) float grays[L::kCount];
-  switch (layout) {
-    case PixelLayout::kArgbFloat:
-      if constexpr (requires { L::StoreArgbFloat(dst, g); }) {
-        if (n == L::kCount) return L::StoreArgbFloat(dst, g);
-      }
-      L::Store(grays, g);
-      for (int32_t k = 0; k < n; ++k) {
-        const float pixel[4] = {1.0f, grays[k], grays[k], grays[k]};
-        std::memcpy(dst + 16 * k, pixel, sizeof pixel);
-      }
-      return;
-    case PixelLayout::kArgb16: {
-      // trunc(c × 32768 + 0.5) held to 0..32768; alpha 1 gives 32768.
-      I v = L::Truncate(g * 32768.0f + 0.5f);
-      v = L::Select(L::GreaterSigned(I(0u), v), I(0u), v);
-      v = L::Select(L::GreaterSigned(v, I(32768u)), I(32768u), v);
-      if constexpr (requires { L::StoreArgb16(dst, v); }) {
-        if (n == L::kCount) return L::StoreArgb16(dst, v);
-      }
-      L::Store(words, (v << 16) | 0x8000u);  // alpha, red
-      L::Store(more, (v << 16) | v);         // green, blue
-      for (int32_t k = 0; k < n; ++k) {
-        std::memcpy(dst + 8 * k, &words[k], 4);
-        std::memcpy(dst + 8 * k + 4, &more[k], 4);
-      }
-      return;
-    }
-    default: {
-      // trunc(c × 255), alpha 255.
-      const I v = L::Truncate(g * 255.0f);
-      const I pixel = ((v << 8) | (v << 16)) | ((v << 24) | 0xFFu);
-      if (n == L::kCount) {
-        L::Store(reinterpret_cast<uint32_t*>(dst), pixel);
-      } else {
-        L::Store(words, pixel);
-        std::memcpy(dst, words, 4 * static_cast<size_t>(n));
-      }
-      return;
-    }
-  }
-}
-
-template <class L>
-void RenderRow(const FrameConstants& frame, float y, float rw, int32_t width, PixelLayout layout, void* row) {
-  const int32_t bytes_per_pixel = layout == PixelLayout::kArgbFloat ? 16 : layout == PixelLayout::kArgb16 ? 8 : 4;
-  unsigned char* const start = static_cast<unsigned char*>(row);
-  for (int32_t j = 0; j < width; j += L::kCount) {
-    const int32_t n = width - j < L::kCount ? width - j : L::kCount;
-    WritePixels<L>(GrayAt<L>(frame, y, rw, j), layout, n, start + static_cast<size_t>(j) * bytes_per_pixel);
-  }
-  LeaveWideState<L>();
-}
-
 template <class L>
 LevelKernels Make() {
   using F = typename L::F;
   LevelKernels k{};
-  k.renderRow = &RenderRow<L>;
   k.grayRow = &GrayRow<L>;
   k.improvedNoise4 = [](const float* x, const float* y, const float* z, const float* w, int32_t count, float* out) {
     MapArrays<L, 4, 1>({x, y, z, w}, {out}, count, [](const F* a, F* r) {
@@ -155,8 +95,11 @@ LevelKernels Make() {
   k.pow = [](const float* base, const float* exponent, int32_t count, float* out) {
     MapArrays<L, 2, 1>({base, exponent}, {out}, count, [](const F* a, F* r) { r[0] = Pow<L>(a[0], a[1]); });
   };
-  k.remainder = [](const float* x, const float* y, int32_t count, float* out) {
-    MapArrays<L, 2, 1>({x, y}, {out}, count, [](const F* a, F* r) { r[0] = Remainder<L>(a[0], a[1]); });
+  k.fmod = [](const float* x, const float* y, int32_t count, float* out) {
+    MapArrays<L, 2, 1>({x, y}, {out}, count, [](const F* a, F* r) { r[0] = Fmod<L>(a[0], a[1]); });
+  };
+  k.fmodTwoPi = [](const float* x, int32_t count, float* out) {
+    MapArrays<L, 1, 1>({x}, {out}, count, [](const F* a, F* r) { r[0] = FmodByConstant<L>(a[0], fluid_kernel::kTwoPiF); });
   };
   return k;
 }

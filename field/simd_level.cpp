@@ -1,69 +1,69 @@
 #include "field/simd_level.h"
 
+#include <array>
+#include <iterator>
+
 namespace vortelle {
 
 // Each defined in its own translation unit, compiled for its level.
-const LevelKernels& ScalarKernels();
-const LevelKernels& Sse2Kernels();
-const LevelKernels& Avx2Kernels();
-const LevelKernels& Avx512Kernels();
-const LevelKernels& Avx512VbmiKernels();
+#define VORTELLE_DECLARE_KERNELS(enumerator, name, probe) \
+  namespace name {                                        \
+  const LevelKernels& Kernels();                          \
+  }
+VORTELLE_SIMD_LEVELS(VORTELLE_DECLARE_KERNELS)
+#undef VORTELLE_DECLARE_KERNELS
+
+namespace {
+
+constexpr int kLevelCount = static_cast<int>(std::size(kSimdLevels));
+
+struct LevelEntry {
+  const char* name;
+  const LevelKernels& (*kernels)();
+};
+#define VORTELLE_LEVEL_ENTRY(enumerator, name, probe) {#name, &name::Kernels},
+constexpr LevelEntry kLevelEntries[] = {VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_ENTRY)};
+#undef VORTELLE_LEVEL_ENTRY
+
+// Which levels this CPU runs, probed once, on first use (thread-safe, as any
+// function-local static). Code compiled for a wide level runs only after its
+// entry here is true.
+const std::array<bool, kLevelCount>& SupportedLevels() {
+  static const std::array<bool, kLevelCount> supported = [] {
+    __builtin_cpu_init();
+#define VORTELLE_LEVEL_PROBE(enumerator, name, probe) static_cast<bool>(probe),
+    return std::array<bool, kLevelCount>{VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_PROBE)};
+#undef VORTELLE_LEVEL_PROBE
+  }();
+  return supported;
+}
+
+// The widest level at or below index i that this CPU runs; the first level
+// runs everywhere.
+int SupportedAtOrBelow(int i) {
+  while (i > 0 && !SupportedLevels()[static_cast<size_t>(i)]) --i;
+  return i;
+}
+
+bool Listed(SimdLevel level) {
+  return static_cast<int>(level) >= 0 && static_cast<int>(level) < kLevelCount;
+}
+
+}  // namespace
 
 const char* SimdLevelName(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::kScalar: return "scalar";
-    case SimdLevel::kSse2: return "sse2";
-    case SimdLevel::kAvx2: return "avx2";
-    case SimdLevel::kAvx512: return "avx512";
-    case SimdLevel::kAvx512Vbmi: return "avx512vbmi";
-  }
-  return "unknown";
+  return Listed(level) ? kLevelEntries[static_cast<int>(level)].name : "unknown";
 }
 
 bool SimdLevelSupported(SimdLevel level) {
-  // The probe (run once at load) also asks the operating system whether it
-  // saves the wide registers.
-  __builtin_cpu_init();
-  switch (level) {
-    case SimdLevel::kScalar:
-    case SimdLevel::kSse2:
-      return true;
-    case SimdLevel::kAvx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case SimdLevel::kAvx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    case SimdLevel::kAvx512Vbmi:
-      return SimdLevelSupported(SimdLevel::kAvx512) && __builtin_cpu_supports("avx512vbmi");
-  }
-  return false;
+  return Listed(level) && SupportedLevels()[static_cast<size_t>(level)];
 }
 
-SimdLevel BestSimdLevel() {
-  if (SimdLevelSupported(SimdLevel::kAvx512Vbmi)) return SimdLevel::kAvx512Vbmi;
-  if (SimdLevelSupported(SimdLevel::kAvx512)) return SimdLevel::kAvx512;
-  if (SimdLevelSupported(SimdLevel::kAvx2)) return SimdLevel::kAvx2;
-  return SimdLevel::kSse2;
-}
+SimdLevel BestSimdLevel() { return kSimdLevels[SupportedAtOrBelow(kLevelCount - 1)]; }
 
 const LevelKernels& KernelsFor(SimdLevel level) {
-  // A level the CPU lacks falls back to the widest one below it.
-  switch (level) {
-    case SimdLevel::kAvx512Vbmi:
-      if (SimdLevelSupported(SimdLevel::kAvx512Vbmi)) return Avx512VbmiKernels();
-      [[fallthrough]];
-    case SimdLevel::kAvx512:
-      if (SimdLevelSupported(SimdLevel::kAvx512)) return Avx512Kernels();
-      [[fallthrough]];
-    case SimdLevel::kAvx2:
-      if (SimdLevelSupported(SimdLevel::kAvx2)) return Avx2Kernels();
-      [[fallthrough]];
-    case SimdLevel::kSse2:
-      return Sse2Kernels();
-    case SimdLevel::kScalar:
-      break;
-  }
-  return ScalarKernels();
+  const int i = static_cast<int>(level);
+  return kLevelEntries[SupportedAtOrBelow(i < 0 ? 0 : i >= kLevelCount ? kLevelCount - 1 : i)].kernels();
 }
 
 }  // namespace vortelle

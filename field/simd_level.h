@@ -8,37 +8,51 @@
 
 namespace vortelle {
 
-enum class SimdLevel : int32_t {
-  kScalar = 0,  // one pixel at a time: SampleFluidField's own code
-  kSse2 = 1,    // 4 lanes; every x86-64 CPU
-  kAvx2 = 2,    // 8 lanes; needs AVX2 and FMA
-  kAvx512 = 3,  // 16 lanes; needs AVX-512 F, DQ, BW and VL
-  // 16 lanes, and the noise permutation read by byte permutes from registers
-  // instead of gathers; also needs AVX-512 VBMI (Ice Lake, Zen 4 and later).
-  kAvx512Vbmi = 4,
-};
-inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2,
-                                            SimdLevel::kAvx512, SimdLevel::kAvx512Vbmi};
+// Every instance of the field kernel, narrowest first, as
+//   X(enumerator, name, whether this CPU and its operating system run it).
+// `name` is the instance's namespace and file: kernel_<name>.cpp defines
+// vortelle::<name>::Kernels(). To add an instruction set, add a line here, its
+// kernel_<name>.cpp, and a vortelle_kernel_level(<name> flags...) line in
+// field/CMakeLists.txt; the level choice, the tests and the benchmarks take
+// their levels from this list. The probes run once, in simd_level.cpp
+// (__builtin_cpu_supports also asks whether the operating system saves the
+// wide registers).
+#define VORTELLE_SIMD_LEVELS(X)                                                                 \
+  /* One pixel at a time: SampleFluidField's own code. */                                       \
+  X(kScalar, scalar, true)                                                                      \
+  /* 4 lanes; every x86-64 CPU. */                                                              \
+  X(kSse2, sse2, true)                                                                          \
+  /* 8 lanes. */                                                                                \
+  X(kAvx2, avx2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))               \
+  /* 16 lanes, masks in mask registers. */                                                      \
+  X(kAvx512, avx512,                                                                            \
+    __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&                  \
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))               \
+  /* 16 lanes, and the noise permutation read by byte permutes from registers instead of     \
+     gathers (Ice Lake, Zen 4 and later). */                                                    \
+  X(kAvx512Vbmi, avx512vbmi,                                                                    \
+    __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&                  \
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&             \
+        __builtin_cpu_supports("avx512vbmi"))
+
+#define VORTELLE_LEVEL_ENUMERATOR(enumerator, name, probe) enumerator,
+enum class SimdLevel : int32_t { VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_ENUMERATOR) };
+#undef VORTELLE_LEVEL_ENUMERATOR
+
+#define VORTELLE_LEVEL_VALUE(enumerator, name, probe) SimdLevel::enumerator,
+inline constexpr SimdLevel kSimdLevels[] = {VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_VALUE)};
+#undef VORTELLE_LEVEL_VALUE
 
 const char* SimdLevelName(SimdLevel level);
 // Whether this CPU (and its operating system) runs the level's instructions.
 bool SimdLevelSupported(SimdLevel level);
-// The widest level this CPU runs. Cheap: the CPU is probed once at load.
+// The widest level this CPU runs. Cheap: the CPU is probed once, on first use.
 SimdLevel BestSimdLevel();
 
-// The memory layouts of an output pixel: alpha, red, green, blue.
-enum class PixelLayout : int32_t {
-  kArgb8 = 0,      // four bytes; gray × 255 truncated, alpha 255
-  kArgb16 = 1,     // four 16-bit channels, white 32768
-  kArgbFloat = 2,  // four floats
-};
-
-// One instance of the kernel. Row functions evaluate the pixel at column j of
-// the row at x = float(j) × rw and the row's y; they never touch memory past
-// the last pixel of the row.
+// One instance of the kernel. grayRow gives `count` gray values of a row,
+// for columns first, first + 1, ...: the value at column j is the field at
+// x = float(j) × rw and the row's y. It writes nothing past gray[count - 1].
 struct LevelKernels {
-  void (*renderRow)(const FrameConstants& frame, float y, float rw, int32_t width, PixelLayout layout,
-                    void* row);
   void (*grayRow)(const FrameConstants& frame, float y, float rw, int32_t first, int32_t count,
                   float* gray);
   // The noises and the maths, element by element over arrays, for tests and benchmarks.
@@ -48,10 +62,13 @@ struct LevelKernels {
   void (*sinCos)(const float* x, int32_t count, float* sin_out, float* cos_out);
   void (*atan2)(const float* y, const float* x, int32_t count, float* out);
   void (*pow)(const float* base, const float* exponent, int32_t count, float* out);
-  void (*remainder)(const float* x, const float* y, int32_t count, float* out);
+  void (*fmod)(const float* x, const float* y, int32_t count, float* out);
+  void (*fmodTwoPi)(const float* x, int32_t count, float* out);
 };
 
-// The kernels of a level; the level must be supported.
+// The kernels of a level. A level the CPU lacks falls back to the widest one
+// below it; a value past the list counts as the last level, one before it as
+// the first.
 const LevelKernels& KernelsFor(SimdLevel level);
 
 }  // namespace vortelle

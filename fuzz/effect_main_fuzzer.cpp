@@ -2,14 +2,17 @@
 // command code, any parameter values (NaN or huge doubles, any 16.16 value,
 // popup items and seeds out of range) and any world shape over a buffer with
 // guard bytes, rendered on the calling thread or cut into bands over the host
-// library's pool of 1 to 8 workers. Every answer must be PF_Err_NONE, only the world's pixels may
-// change, and guard bytes and row padding must stay as they were.
+// library's pool of 1 to 8 workers. Every answer must be PF_Err_NONE, only the
+// world's pixels may change, and guard bytes and row padding must stay as they
+// were.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "effect/param_table.h"
+#include "effect_api/pixel_layout.h"
 #include "host_library/iterate_suite.h"
 #include "host_library/thread_pool.h"
 #include "plugin/entry_points.h"
@@ -48,8 +51,10 @@ vortelle::ThreadPool* Pool(int workers) {
   return pools[workers].get();
 }
 
+// The effect writes 8-bit pixels into a world of any other format.
 int BytesPerPixel(PF_PixelFormat format) {
-  return format == PF_PixelFormat_ARGB128 ? 16 : format == PF_PixelFormat_ARGB64 ? 8 : 4;
+  const vortelle::WorldDepth* depth = vortelle::WorldDepthOfFormat(format);
+  return (depth != nullptr ? *depth : vortelle::kWorld8).bytes_per_pixel;
 }
 
 }  // namespace
@@ -72,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.Next<uint8_t>() == 0xFF) host.RefuseSuite(kPFWorldSuite);
 
   ParamSet params;
-  for (ParamId id : {kScale, kBaseNoiseScale, kFlowStrength, kFlowScale, kMaximumSharpness, kSharpnessDensity,
-                     kSharpnessMapScale, kContrast})
-    params.SetFloat(id, in.Next<double>());
+  for (const ParamRow& row : kParamTable)
+    if (row.type == PF_Param_FLOAT_SLIDER) params.SetFloat(row.id, in.Next<double>());
   params.SetOffset(in.Next<PF_Fixed>(), in.Next<PF_Fixed>());
   params.SetAngle(kFlowAngle, in.Next<PF_Fixed>());
   params.SetAngle(kAnimationPhase, in.Next<PF_Fixed>());
@@ -130,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!renders)
       for (A_long n = 0; n < row_used; ++n) Require(line[n] == kGuard);
   }
-  if (renders && bpp == 4)
-    Require(pixels[0] == 255);  // 8-bit alpha
+  if (renders && bpp == kWorld8.bytes_per_pixel)
+    Require(pixels[0] == PF_MAX_CHAN8);  // 8-bit alpha
 
   // Commands without a handler write nothing at all.
   const bool handled = cmd == PF_Cmd_ABOUT || cmd == PF_Cmd_GLOBAL_SETUP || cmd == PF_Cmd_PARAMS_SETUP ||

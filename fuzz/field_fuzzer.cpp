@@ -1,6 +1,6 @@
 // Fuzzes the noises and the field sampler with arbitrary floats and seeds:
 // NaN, infinities, denormals and huge values must not crash or trip a
-// sanitizer, and every sample must stay opaque with its gray value in [0, 1].
+// sanitizer, and every gray value must lie in [0, 1].
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -67,9 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.animationPhase = in.NextFloat();
   p.offsetX = in.NextFloat();
   p.offsetY = in.NextFloat();
-  const FieldSample s = SampleFluidField(z, w, p);
-  Require(s.alpha == 1.0f);
-  Require(s.red >= 0.0f && s.red <= 1.0f);
-  Require(std::memcmp(&s.red, &s.green, sizeof s.red) == 0 && std::memcmp(&s.red, &s.blue, sizeof s.red) == 0);
+  const float gray = SampleFluidField(z, w, p);
+  Require(gray >= 0.0f && gray <= 1.0f);
   return 0;
 }

@@ -41,7 +41,7 @@ EffectIdentity Register(const ModuleHandle& module, const std::string& path) {
   if (!entry) throw HostError(path + " is not an effect plug-in: it exports no PluginDataEntryFunction");
   Registration registration;
   const A_Err error = entry(reinterpret_cast<PF_PluginDataPtr>(&registration), RecordRegistration,
-                            HostBasicSuite(), "vortelle", "1.0.0");
+                            HostBasicSuite(), "vortelle", VORTELLE_HOST_VERSION);
   if (error != A_Err_NONE)
     throw HostError(path + " refused to register: " + DescribeError(error));
   if (registration.calls != 1)

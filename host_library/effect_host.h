@@ -83,6 +83,12 @@ struct RenderControl {
 PixelFrame RenderEffectFrame(const LoadedEffect& effect, const ParamValues& values, int32_t width,
                              int32_t height, int depth, const RenderControl* control = nullptr);
 
+// Renders with the parameter records exactly as the effect declared them, the
+// input layer's included, as hosts do that hand an effect its own declarations
+// at render time: the current values are whatever the declarations carry in
+// their `value` members, not the defaults. Safe on several threads at once.
+PixelFrame RenderDeclaredFrame(const LoadedEffect& effect, int32_t width, int32_t height, int depth);
+
 // "PF_Err_INTERNAL_STRUCT_DAMAGED (512)" and the like, for messages.
 std::string DescribeError(PF_Err error);
 

@@ -45,7 +45,7 @@ std::vector<std::string> SplitItems(const char* names, int count) {
     }
     items.push_back(current);
   }
-  items.resize(count > 0 ? count : 0);
+  items.resize(count > 0 ? static_cast<size_t>(count) : 0);
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].empty()) items[i] = std::to_string(i + 1);
   return items;

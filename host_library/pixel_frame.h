@@ -1,10 +1,12 @@
 // A rendered frame as the host's world held it: ARGB pixels, alpha first, in
-// 8-bit (0..255), 16-bit (0..32768) or 32-bit float (0..1) channels.
+// one of the host's three world depths (effect_api/pixel_layout.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "effect_api/pixel_layout.h"
 
 namespace vortelle {
 
@@ -16,12 +18,16 @@ struct PixelFrame {
   std::vector<uint8_t> bytes;   // height × rowbytes
 };
 
-inline int BytesPerPixel(int depth) { return depth == 32 ? 16 : depth == 16 ? 8 : 4; }
+// The world depth a frame was rendered in; 8-bit for anything but 16 or 32.
+inline const WorldDepth& DepthOf(const PixelFrame& frame) {
+  const WorldDepth* depth = WorldDepthOfBits(frame.depth);
+  return depth != nullptr ? *depth : kWorld8;
+}
 
 // The address of pixel (x, y); offsets in pointer width, never 32-bit products.
 inline const uint8_t* PixelAt(const PixelFrame& frame, int32_t x, int32_t y) {
   return frame.bytes.data() + static_cast<std::ptrdiff_t>(y) * frame.rowbytes +
-         static_cast<std::ptrdiff_t>(x) * BytesPerPixel(frame.depth);
+         static_cast<std::ptrdiff_t>(x) * DepthOf(frame).bytes_per_pixel;
 }
 
 }  // namespace vortelle

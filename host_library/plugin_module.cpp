@@ -125,13 +125,7 @@ bool PlatformHasPipl() {
 #endif
 }
 
-std::string DefaultPluginFileName() {
-#ifdef _WIN32
-  return "Vortelle.aex";
-#else
-  return "Vortelle.so";
-#endif
-}
+std::string DefaultPluginFileName() { return VORTELLE_PLUGIN_FILE_NAME; }
 
 std::string ExecutableFolder() {
 #ifdef _WIN32

@@ -29,7 +29,8 @@ std::optional<std::vector<uint8_t>> ReadPiplResource(const ModuleHandle& module)
 // True where the binary carries a property-list resource the host reads.
 bool PlatformHasPipl();
 
-// The plug-in file's name on this platform: "Vortelle.so" or "Vortelle.aex".
+// The plug-in file's name on this platform, as the build names it
+// (Vortelle.so, or Vortelle.aex on Windows).
 std::string DefaultPluginFileName();
 
 // The folder holding the running executable, with a trailing separator.

@@ -1,48 +1,20 @@
-// The three output layouts a sample is written in. Channels run alpha, red,
-// green, blue in memory; 16-bit white is 32768, float white 1.0.
+// How the field's gray values become the host's pixels: opaque gray, channels
+// alpha, red, green, blue in memory, at one of the host's three world depths.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-#include "field/field_params.h"
-#include "effect_api/commands.h"
+#include "effect_api/pixel_layout.h"
 
 namespace vortelle {
 
-// trunc(c × 255) with no rounding offset. Samples lie in [0, 1]; the bounds
-// only keep the conversion defined for anything else (NaN gives 0).
-inline A_u_char ToChannel8(float c) {
-  const float v = c * 255.0f;
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<A_u_char>(static_cast<int32_t>(v));
-}
-
-// trunc(c × 32768 + 0.5), limited to 0..32768 (NaN gives 0).
-inline A_u_short ToChannel16(float c) {
-  const float v = c * 32768.0f + 0.5f;
-  if (!(v > 0.0f)) return 0;
-  if (v >= 32768.0f) return PF_MAX_CHAN16;
-  return static_cast<A_u_short>(static_cast<int32_t>(v));
-}
-
-// Pixels are stored through memcpy: a host's rowbytes need not keep rows
-// aligned for the channel type.
-inline void WritePixel(const FieldSample& s, void* dst, PF_Pixel*) {
-  const PF_Pixel p{PF_MAX_CHAN8, ToChannel8(s.red), ToChannel8(s.green), ToChannel8(s.blue)};
-  std::memcpy(dst, &p, sizeof p);
-}
-
-inline void WritePixel(const FieldSample& s, void* dst, PF_Pixel16*) {
-  const PF_Pixel16 p{ToChannel16(s.alpha), ToChannel16(s.red), ToChannel16(s.green),
-                     ToChannel16(s.blue)};
-  std::memcpy(dst, &p, sizeof p);
-}
-
-inline void WritePixel(const FieldSample& s, void* dst, PF_PixelFloat*) {
-  const PF_PixelFloat p{s.alpha, s.red, s.green, s.blue};
-  std::memcpy(dst, &p, sizeof p);
-}
+// Writes `count` pixels of the world `depth` at dst, one per gray value: alpha
+// is white and red, green and blue are the gray value's channel, which is
+//   8-bit:  trunc(g × 255), held to 0..255;
+//   16-bit: trunc(g × 32768 + 0.5), held to 0..32768;
+//   float:  g itself, bit for bit.
+// NaN gives channel 0 in the integer depths. dst need not be aligned; nothing
+// past the last pixel is written.
+void WriteGrayPixels(const WorldDepth& depth, const float* gray, int32_t count, void* dst);
 
 }  // namespace vortelle

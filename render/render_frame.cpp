@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "field/frame_constants.h"
+#include "render/pixel_writers.h"
 #include "effect/param_ids.h"
+#include "effect_api/pixel_layout.h"
 #include "effect_api/scoped_suite.h"
 
 namespace vortelle {
@@ -15,10 +17,42 @@ constexpr float kFixedToFloat = 1.52587890625e-05f;  // 2^-16, exact
 
 float FixedToFloat(PF_Fixed v) { return static_cast<float>(v) * kFixedToFloat; }
 
-std::ptrdiff_t BytesPerPixel(PF_PixelFormat format) {
-  if (format == PF_PixelFormat_ARGB128) return sizeof(PF_PixelFloat);
-  if (format == PF_PixelFormat_ARGB64) return sizeof(PF_Pixel16);
-  return sizeof(PF_Pixel);
+// Gray values per call of the field kernel: a multiple of every level's lane
+// count, and few enough to stay in the first-level cache before they are
+// written out as pixels.
+constexpr int32_t kGrayChunk = 256;
+
+// Fills rows first .. end − 1 of the world: the field kernel of one level
+// computes the gray values, the pixel writer lays them out.
+void FillRows(const PreparedFrame& prepared, A_long first_row, A_long end_row) {
+  const PF_LayerDef& world = prepared.world;
+  const WorldDepth& depth = *prepared.depth;
+  const LevelKernels& kernels = *prepared.kernels;
+  const FrameConstants& frame = prepared.constants;
+  const A_long width = world.width;
+  const A_long height = world.height;
+  const float rw = 1.0f / static_cast<float>(width);
+  const float rh = 1.0f / static_cast<float>(height);
+  const std::ptrdiff_t pixel_bytes = depth.bytes_per_pixel;
+  char* const data = reinterpret_cast<char*>(world.data);
+  alignas(64) float gray[kGrayChunk];
+  for (A_long i = first_row; i < end_row; ++i) {
+    // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
+    // float world 30000 wide has rowbytes 480000, past row 4473).
+    char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
+    const float y = static_cast<float>(i) * rh;
+    for (A_long first = 0; first < width; first += kGrayChunk) {
+      const int32_t count = width - first < kGrayChunk ? width - first : kGrayChunk;
+      kernels.grayRow(frame, y, rw, first, count, gray);
+      WriteGrayPixels(depth, gray, count, row + first * pixel_bytes);
+    }
+  }
+}
+
+// Float for ARGB128, 16-bit for ARGB64, 8-bit for any other format.
+const WorldDepth& DepthOf(PF_PixelFormat format) {
+  const WorldDepth* depth = WorldDepthOfFormat(format);
+  return depth != nullptr ? *depth : kWorld8;
 }
 
 }  // namespace
@@ -85,34 +119,21 @@ PF_Err PrepareFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef
       QueryPixelFormat(in_data != nullptr ? in_data->pica_basicP : nullptr, output);
 
   // Rows narrower than their pixels would overlap and run past the buffer.
-  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * BytesPerPixel(format);
+  const WorldDepth& depth = DepthOf(format);
+  const std::ptrdiff_t row_span = static_cast<std::ptrdiff_t>(output->width) * depth.bytes_per_pixel;
   const std::ptrdiff_t rowbytes = output->rowbytes;
   if (output->height > 1 && (rowbytes < 0 ? -rowbytes : rowbytes) < row_span)
     return PF_Err_BAD_CALLBACK_PARAM;
 
-  const PixelLayout layout = format == PF_PixelFormat_ARGB128  ? PixelLayout::kArgbFloat
-                             : format == PF_PixelFormat_ARGB64 ? PixelLayout::kArgb16
-                                                               : PixelLayout::kArgb8;
   frame.world = *output;
-  frame.layout = layout;
+  frame.depth = &depth;
   frame.kernels = &KernelsFor(level);
-  frame.constants = MakeFrameConstants(field);
+  frame.constants = MakeFrameConstants(field, PhaseTables::kBuild);
   return PF_Err_NONE;
 }
 
-// Row by row with one instance of the field kernel; every instance writes the
-// bytes SampleFluidField and the pixel writers would.
 void PaintRows(const PreparedFrame& frame, A_long first, A_long end) {
-  const PF_LayerDef& world = frame.world;
-  const float rw = 1.0f / static_cast<float>(world.width);
-  const float rh = 1.0f / static_cast<float>(world.height);
-  char* const data = reinterpret_cast<char*>(world.data);
-  for (A_long i = first; i < end; ++i) {
-    // Pointer-width arithmetic: i × rowbytes passes 2^31 in large worlds (a
-    // float world 30000 wide has rowbytes 480000, past row 4473).
-    char* const row = data + static_cast<std::ptrdiff_t>(i) * world.rowbytes;
-    frame.kernels->renderRow(frame.constants, static_cast<float>(i) * rh, rw, world.width, frame.layout, row);
-  }
+  if (first < end) FillRows(frame, first, end);  // an empty world has no depth or kernels set
 }
 
 }  // namespace vortelle

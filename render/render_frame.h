@@ -5,6 +5,7 @@
 #include "field/frame_constants.h"
 #include "field/simd_level.h"
 #include "effect_api/commands.h"
+#include "effect_api/pixel_layout.h"
 
 namespace vortelle {
 
@@ -21,8 +22,8 @@ PF_PixelFormat QueryPixelFormat(const SPBasicSuite* basic, const PF_EffectWorld*
 // in its layout: float for ARGB128, 16-bit for ARGB64, 8-bit for anything
 // else. Bytes past a row's last pixel are left alone. An empty world is not an
 // error; a world or parameter array the host left out is.
-// Rows run through the widest instance of the field kernel the CPU supports,
-// chosen once per frame; every instance writes the same bytes.
+// The gray values come from the widest instance of the field kernel the CPU
+// runs; every instance gives the same bits.
 PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output);
 // The same with the kernel instance forced, for tests and benchmarks. A level
 // the CPU lacks falls back to the widest one below it.
@@ -34,7 +35,7 @@ PF_Err RenderFrame(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef*
 // so the bands together write exactly RenderFrame's bytes.
 struct PreparedFrame {
   PF_LayerDef world{};  // height 0: nothing to paint
-  PixelLayout layout = PixelLayout::kArgb8;
+  const WorldDepth* depth = nullptr;
   const LevelKernels* kernels = nullptr;
   FrameConstants constants{};
 };

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "effect/effect_description.h"
+#include "effect/param_ids.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
-#include "tests/host_library/param_index.h"
 
 namespace vortelle {
 namespace {
@@ -36,10 +36,10 @@ std::vector<Frame> DifferentFrames(const LoadedEffect& effect, int count) {
     f.height = 40 + 23 * (n % 4);  // one to seven bands
     f.depth = 8 << (n % 3);
     f.values = DefaultValues(effect.decls, f.width, f.height);
-    f.values[testing::ParamIndex(effect.decls, "Animation Phase")] = {45.0 * n + 0.5};
-    f.values[testing::ParamIndex(effect.decls, "Random Seed")] = {static_cast<double>(n * 1237 % 10000)};
-    f.values[testing::ParamIndex(effect.decls, "Flow Type")] = {static_cast<double>(1 + n % 3)};
-    f.values[testing::ParamIndex(effect.decls, "Flow Angle")] = {-30.0 * n};
+    f.values[kAnimationPhase] = {45.0 * n + 0.5};
+    f.values[kRandomSeed] = {static_cast<double>(n * 1237 % 10000)};
+    f.values[kFlowType] = {static_cast<double>(1 + n % 3)};
+    f.values[kFlowAngle] = {-30.0 * n};
     frames.push_back(f);
   }
   return frames;

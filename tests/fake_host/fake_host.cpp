@@ -102,28 +102,6 @@ PF_Err FakeHost::GetPixelFormat(const PF_EffectWorld* /*world*/, PF_PixelFormat*
   return host.pixel_format_error;
 }
 
-ParamSet::ParamSet() {
-  std::memset(defs, 0, sizeof defs);
-  for (int i = 0; i < kParamCount; ++i) ptrs[i] = &defs[i];
-  defs[kInput].param_type = PF_Param_LAYER;
-  defs[kOffset].param_type = PF_Param_POINT;
-  defs[kFlowType].param_type = PF_Param_POPUP;
-  defs[kFlowType].u.pd.value = 1;
-  defs[kFlowAngle].param_type = PF_Param_ANGLE;
-  defs[kAnimationPhase].param_type = PF_Param_ANGLE;
-  defs[kRandomSeed].param_type = PF_Param_SLIDER;
-  const struct {
-    ParamId id;
-    double value;
-  } sliders[] = {{kScale, 5.0},           {kBaseNoiseScale, 2.0},    {kFlowStrength, 3.0},
-                 {kFlowScale, 5.0},       {kMaximumSharpness, 0.8},  {kSharpnessDensity, 0.5},
-                 {kSharpnessMapScale, 2.0}, {kContrast, 1.0}};
-  for (const auto& s : sliders) {
-    defs[s.id].param_type = PF_Param_FLOAT_SLIDER;
-    defs[s.id].u.fs_d.value = s.value;
-  }
-}
-
 PF_LayerDef MakeWorld(void* data, A_long width, A_long height, A_long rowbytes) {
   PF_LayerDef world;
   std::memset(&world, 0, sizeof world);

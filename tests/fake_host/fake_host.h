@@ -1,8 +1,8 @@
 // A small in-process effect host for tests: the records the host hands over,
 // an add_param recorder, a basic suite that counts acquisitions and releases
 // and can refuse a suite, the ANSI suite's sprintf and a world suite that
-// reports a chosen pixel format. No test framework here: the Windows test
-// driver uses it too.
+// reports a chosen pixel format; the parameter arrays it renders with are in
+// param_set.h. No test framework here: the Windows test drivers use it too.
 #pragma once
 
 #include <map>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effect_api/commands.h"
-#include "effect/param_ids.h"
+#include "tests/fake_host/param_set.h"
 
 namespace vortelle::testing {
 
@@ -76,31 +76,7 @@ class FakeHost {
   std::map<int, PF_Err> add_param_errors_;
 };
 
-// A frame's parameter array as the host passes it, every value at the default
-// the effect declares.
-struct ParamSet {
-  ParamSet();
-  ParamSet(const ParamSet&) = delete;
-  ParamSet& operator=(const ParamSet&) = delete;
-
-  PF_ParamDef defs[kParamCount];
-  PF_ParamDef* ptrs[kParamCount];
-
-  PF_ParamDef** array() { return ptrs; }
-  void SetFloat(ParamId id, double value) { defs[id].u.fs_d.value = value; }
-  void SetAngle(ParamId id, PF_Fixed degrees) { defs[id].u.ad.value = degrees; }
-  void SetFlowType(A_long item) { defs[kFlowType].u.pd.value = item; }
-  void SetSeed(A_long seed) { defs[kRandomSeed].u.sd.value = seed; }
-  void SetOffset(PF_Fixed x, PF_Fixed y) {
-    defs[kOffset].u.td.x_value = x;
-    defs[kOffset].u.td.y_value = y;
-  }
-};
-
 // A world over caller-owned pixels.
 PF_LayerDef MakeWorld(void* data, A_long width, A_long height, A_long rowbytes);
-
-// An integer in 16.16 fixed point.
-constexpr PF_Fixed ToFixed(int v) { return static_cast<PF_Fixed>(static_cast<uint32_t>(v) << 16); }
 
 }  // namespace vortelle::testing

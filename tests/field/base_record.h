@@ -1,5 +1,6 @@
-// The sampler's inputs at the effect's defaults (Directional, no offset, seed
-// 0, phase 0): the record the field tests change a value or two of.
+// The sampler's reference inputs, for which the reference gray values of the
+// field tests hold. They are the effect's default parameters as the renderer
+// converts them; a render test (ReadFieldParams) checks that they stay so.
 #pragma once
 
 #include "field/field_params.h"

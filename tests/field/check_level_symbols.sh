@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
 # The wide kernel instances are compiled with AVX2 or AVX-512 code generation.
 # Any inline function or template they share with other translation units
-# (same mangled name, a weak code symbol; shared constants are harmless) may be the copy the linker keeps for all
-# of them, and then baseline code would run AVX-512 instructions on a CPU
-# without them. So every weak symbol a wide object defines must belong to its
-# level's own namespace (or be its level's instantiation).
+# (same mangled name, a weak code symbol; shared constants are harmless) may be
+# the copy the linker keeps for all of them, and then baseline code would run
+# AVX-512 instructions on a CPU without them. So every weak symbol the object
+# of a wide level defines must belong to the level's own namespace (or be its
+# level's instantiation).
+# Usage: check_level_symbols.sh WIDE_LEVELS OBJECT...
+#   WIDE_LEVELS: the levels compiled with their own flags, comma-separated;
+#   OBJECT: the field library's objects, kernel_<level>.cpp.o among them.
 set -euo pipefail
+IFS=, read -r -a wide <<< "$1"
+shift
 status=0
+checked=0
 for object in "$@"; do
-  case "$object" in
-    *kernel_avx512vbmi.cpp.o*) level=avx512vbmi ;;
-    *kernel_avx512.cpp.o*) level=avx512 ;;
-    *kernel_avx2.cpp.o*) level=avx2 ;;
-    *kernel_sse2.cpp.o*) level=sse2 ;;
-    *) continue ;;
-  esac
-  shared=$(nm -C --defined-only "$object" | awk '$2 == "W"' |
-           grep -v -E "vortelle::${level}::" || true)
+  file=$(basename "$object")
+  case "$file" in kernel_*.cpp.o | kernel_*.cpp.obj) ;; *) continue ;; esac
+  level=${file#kernel_}
+  level=${level%%.cpp.*}
+  [[ " ${wide[*]} " == *" $level "* ]] || continue
+  checked=$((checked + 1))
+  symbols=$(nm -C --defined-only "$object")  # a missing object ends the check
+  shared=$(awk '$2 == "W"' <<< "$symbols" | grep -v -E "vortelle::${level}::" || true)
   if [ -n "$shared" ]; then
     echo "$object shares symbols with other translation units:"
     echo "$shared"
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "wide kernel objects share no symbols"
+if [ "$checked" -ne "${#wide[@]}" ]; then
+  echo "found $checked objects for the ${#wide[@]} wide levels (${wide[*]})"
+  exit 1
+fi
+[ $status -eq 0 ] && echo "the objects of the wide levels (${wide[*]}) share no symbols"
 exit $status

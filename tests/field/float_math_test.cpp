@@ -1,4 +1,4 @@
-// Our own sine, cosine, atan2, power and remainder against the C library's
+// Our own sine, cosine, atan2, power and fmod against the C library's
 // double-precision functions on dense samples of the ranges the sampler uses
 // (and beyond), in units in the last place of the float result.
 #include "field/float_math.h"
@@ -141,8 +141,12 @@ TEST(Fmod, ExactLikeTheCLibrary) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> exponent(-40.0f, 38.0f);
   std::uniform_int_distribution<int> sign(0, 1);
+  // The swirl's own path for y = 2π takes every x that FmodF takes with it.
   auto check = [](float x, float y) {
     EXPECT_FLOAT_BITS(std::fmod(x, y), FmodF(x, y)) << "fmod(" << x << ", " << y << ")";
+    if (y == 6.2831855f) {
+      EXPECT_FLOAT_BITS(std::fmod(x, y), FmodTwoPiF(x)) << "fmod(" << x << ", 2pi)";
+    }
   };
   for (int n = 0; n < 1 << 18; ++n) {
     const float x = std::pow(10.0f, exponent(random)) * (sign(random) ? -1.0f : 1.0f);
@@ -156,7 +160,12 @@ TEST(Fmod, ExactLikeTheCLibrary) {
   for (float x : {0.0f, -0.0f, 5.0f, -5.0f, kInf, kNaN, 3e38f, -3e38f, 1e-45f})
     for (float y : {6.2831855f, -2.5f, 0.0f, -0.0f, kInf, kNaN, 1e-45f, 3e38f}) {
       const float expected = std::fmod(x, y);
-      if (std::isnan(expected)) EXPECT_TRUE(std::isnan(FmodF(x, y))) << x << ", " << y;
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(FmodF(x, y))) << x << ", " << y;
+        if (y == 6.2831855f) {
+          EXPECT_TRUE(std::isnan(FmodTwoPiF(x))) << x;
+        }
+      }
       else check(x, y);
     }
 }

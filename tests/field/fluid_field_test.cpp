@@ -55,12 +55,9 @@ TEST(SampleFluidField, ReproducesReferenceGrayValues) {
   float largest = 0.0f;
   for (const Setting& s : ReferenceSettings()) {
     for (int n = 0; n < 4; ++n) {
-      const FieldSample sample = SampleFluidField(kPositions[n][0], kPositions[n][1], s.params);
-      EXPECT_NEAR(s.gray[n], sample.red, 1e-4f) << s.name << " at position " << n;
-      largest = std::max(largest, std::fabs(s.gray[n] - sample.red));
-      EXPECT_EQ(1.0f, sample.alpha);
-      EXPECT_FLOAT_BITS(sample.red, sample.green);
-      EXPECT_FLOAT_BITS(sample.red, sample.blue);
+      const float gray = SampleFluidField(kPositions[n][0], kPositions[n][1], s.params);
+      EXPECT_NEAR(s.gray[n], gray, 1e-4f) << s.name << " at position " << n;
+      largest = std::max(largest, std::fabs(s.gray[n] - gray));
     }
   }
   std::printf("largest deviation from the reference gray values: %.3g\n", largest);
@@ -72,7 +69,7 @@ std::vector<float> Picture(const FieldParams& p) {
   for (int row = 0; row < 12; ++row)
     for (int col = 0; col < 16; ++col)
       gray.push_back(SampleFluidField(static_cast<float>(col) * (1.0f / 16.0f),
-                                      static_cast<float>(row) * (1.0f / 12.0f), p).red);
+                                      static_cast<float>(row) * (1.0f / 12.0f), p));
   return gray;
 }
 
@@ -81,7 +78,7 @@ TEST(SampleFluidField, BaseLookupOnTheLatticeGivesExactlyHalf) {
   p.flowStrength = 0.0f;
   p.sharpnessDensity = 0.0f;
   EXPECT_FLOAT_BITS(0.0f, ImprovedNoise4(0.0f, 1.0f, 0.0f, 1.0f));
-  EXPECT_FLOAT_BITS(0.5f, SampleFluidField(0.25f, 0.75f, p).red);
+  EXPECT_FLOAT_BITS(0.5f, SampleFluidField(0.25f, 0.75f, p));
 }
 
 TEST(SampleFluidField, ZeroStrengthMakesTheFlowTypesEqual) {
@@ -159,14 +156,14 @@ TEST(SampleFluidField, ZoomCentreIsFixedWhateverTheScale) {
   p.flowStrength = 0.0f;
   p.offsetX = 0.125f, p.offsetY = -0.25f;
   const float x = 0.5f - p.offsetX, y = 0.5f - p.offsetY;
-  const float reference = SampleFluidField(x, y, p).red;
+  const float reference = SampleFluidField(x, y, p);
   for (float scale : {0.5f, 2.5f, 40.0f}) {
     p.scale = scale;
-    EXPECT_FLOAT_BITS(reference, SampleFluidField(x, y, p).red) << scale;
+    EXPECT_FLOAT_BITS(reference, SampleFluidField(x, y, p)) << scale;
   }
 }
 
-TEST(SampleFluidField, HostileInputsStayOpaqueAndInRange) {
+TEST(SampleFluidField, HostileInputsStayInRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float hostile[] = {nan, inf, -inf, 3.0e38f, -3.0e38f, 1e-40f, 0.0f};
@@ -179,9 +176,8 @@ TEST(SampleFluidField, HostileInputsStayOpaqueAndInRange) {
       *floats[field] = bad;
       for (FlowType type : {kFlowDirectional, kFlowSwirl, kFlowTurbulence}) {
         p.flowType = type;
-        const FieldSample s = SampleFluidField(0.3f, 0.6f, p);
-        EXPECT_EQ(1.0f, s.alpha);
-        EXPECT_TRUE(s.red >= 0.0f && s.red <= 1.0f) << "field " << field << " = " << bad;
+        const float gray = SampleFluidField(0.3f, 0.6f, p);
+        EXPECT_TRUE(gray >= 0.0f && gray <= 1.0f) << "field " << field << " = " << bad;
       }
     }
   }

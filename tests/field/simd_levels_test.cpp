@@ -1,15 +1,16 @@
-// Every instance of the kernel (scalar, SSE2, AVX2, AVX-512, as far as this
-// CPU runs them) against the one-pixel functions, bit for bit: the noises,
-// the maths and whole rows of pixels in each layout.
+// Every instance of the kernel this CPU runs against the one-pixel functions,
+// bit for bit: the noises, the maths and rows of gray values.
 #include "field/simd_level.h"
 
 #include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "field/float_math.h"
@@ -118,9 +119,19 @@ TEST_P(Level, MathsMatchTheScalarFunctions) {
   for (int n = 0; n < count; ++n) expected[n] = Atan2F(a[n], b[n]);
   ExpectSameBits(expected, out, "atan2");
 
-  kernels().remainder(a.data(), b.data(), count, out.data());
+  kernels().fmod(a.data(), b.data(), count, out.data());
   for (int n = 0; n < count; ++n) expected[n] = FmodF(a[n], b[n]);
-  ExpectSameBits(expected, out, "remainder");
+  ExpectSameBits(expected, out, "fmod");
+  // Whole multiples of 2π and their neighbours are where its quotient is closest to a whole number.
+  std::vector<float> angles = a;
+  for (int k = -2000; k <= 2000; ++k) {
+    const float x = static_cast<float>(k) * 6.2831855f;
+    angles.insert(angles.end(), {x, std::nextafter(x, kInf), std::nextafter(x, -kInf)});
+  }
+  std::vector<float> wrapped(angles.size()), wrapped_expected(angles.size());
+  kernels().fmodTwoPi(angles.data(), static_cast<int32_t>(angles.size()), wrapped.data());
+  for (size_t n = 0; n < angles.size(); ++n) wrapped_expected[n] = FmodTwoPiF(angles[n]);
+  ExpectSameBits(wrapped_expected, wrapped, "fmod by 2 pi");
 
   std::vector<float> base(count), exponent(count);
   for (int n = 0; n < count; ++n) base[n] = std::fabs(a[n]) / 3000.0f, exponent[n] = b[n] / 40.0f;
@@ -156,41 +167,28 @@ std::vector<FieldParams> Frames() {
   return frames;
 }
 
-TEST_P(Level, RowsMatchSampleFluidField) {
+TEST_P(Level, RowsMatchSampleFluidFieldAndStayInTheirBounds) {
+  constexpr int32_t kGuard = 64;  // floats past the row that must keep their bits
+  constexpr float kUntouched = -7.0f;
   for (const FieldParams& p : Frames()) {
-    const FrameConstants frame = MakeFrameConstants(p);
+    const FrameConstants frame = MakeFrameConstants(p, PhaseTables::kBuild);
     for (int32_t width : {1, 7, 17, 1023}) {
       const float rw = 1.0f / static_cast<float>(width);
       for (int32_t row : {0, 5, 31}) {
         const float y = static_cast<float>(row) * (1.0f / 32.0f);
-        std::vector<float> gray(width), expected(width);
-        kernels().grayRow(frame, y, rw, 0, width, gray.data());
-        for (int32_t j = 0; j < width; ++j)
-          expected[j] = SampleFluidField(static_cast<float>(j) * rw, y, p).red;
-        SCOPED_TRACE("flow type " + std::to_string(p.flowType) + ", width " + std::to_string(width));
-        ExpectSameBits(expected, gray, "gray");
-      }
-    }
-  }
-}
-
-TEST_P(Level, RenderedRowsMatchTheScalarBytesAndStayInTheirRow) {
-  const LevelKernels& scalar = KernelsFor(SimdLevel::kScalar);
-  for (PixelLayout layout : {PixelLayout::kArgb8, PixelLayout::kArgb16, PixelLayout::kArgbFloat}) {
-    const int bytes = layout == PixelLayout::kArgbFloat ? 16 : layout == PixelLayout::kArgb16 ? 8 : 4;
-    for (FlowType type : {kFlowDirectional, kFlowSwirl, kFlowTurbulence}) {
-      FieldParams p = BaseRecord();
-      p.flowType = type, p.sharpnessDensity = 0.7f;
-      const FrameConstants frame = MakeFrameConstants(p);
-      for (int32_t width : {1, 7, 17, 1023}) {
-        // Row padding after the pixels must keep its bytes.
-        const size_t row_bytes = static_cast<size_t>(width) * bytes;
-        std::vector<unsigned char> ours(row_bytes + 64, 0xA5), reference(row_bytes + 64, 0xA5);
-        const float rw = 1.0f / static_cast<float>(width);
-        kernels().renderRow(frame, 0.375f, rw, width, layout, ours.data());
-        scalar.renderRow(frame, 0.375f, rw, width, layout, reference.data());
-        EXPECT_EQ(reference, ours) << "layout " << static_cast<int>(layout) << ", width " << width;
-        for (size_t n = row_bytes; n < ours.size(); ++n) ASSERT_EQ(0xA5, ours[n]) << "byte " << n;
+        // The whole row, and its second half alone (a row in pieces starts
+        // at a column past 0).
+        for (int32_t first : {0, width / 2}) {
+          const int32_t count = width - first;
+          const size_t size = static_cast<size_t>(count + kGuard);
+          std::vector<float> gray(size, kUntouched), expected(size, kUntouched);
+          kernels().grayRow(frame, y, rw, first, count, gray.data());
+          for (int32_t j = 0; j < count; ++j)
+            expected[static_cast<size_t>(j)] = SampleFluidField(static_cast<float>(first + j) * rw, y, p);
+          SCOPED_TRACE("flow type " + std::to_string(p.flowType) + ", width " + std::to_string(width) +
+                       ", first " + std::to_string(first));
+          ExpectSameBits(expected, gray, "gray");
+        }
       }
     }
   }
@@ -213,17 +211,12 @@ TEST_P(Level, LeavesNoWideRegisterStateToTheCaller) {
   // after a return with the upper register halves in use.
   FieldParams p = BaseRecord();
   p.flowType = kFlowSwirl, p.sharpnessDensity = 0.75f;
-  const FrameConstants frame = MakeFrameConstants(p);
-  std::vector<unsigned char> row(16 * 37);
+  const FrameConstants frame = MakeFrameConstants(p, PhaseTables::kBuild);
   std::vector<float> gray(37), other(37);
   bool in_use = false;
-  for (PixelLayout layout : {PixelLayout::kArgb8, PixelLayout::kArgb16, PixelLayout::kArgbFloat}) {
-    kernels().renderRow(frame, 0.5f, 1.0f / 37.0f, 37, layout, row.data());
-    if (!WideStateInUse(&in_use)) GTEST_SKIP() << "this CPU does not report the registers in use";
-    EXPECT_FALSE(in_use) << "after renderRow, layout " << static_cast<int>(layout);
-  }
   kernels().grayRow(frame, 0.5f, 1.0f / 37.0f, 0, 37, gray.data());
-  EXPECT_TRUE(WideStateInUse(&in_use) && !in_use) << "after grayRow";
+  if (!WideStateInUse(&in_use)) GTEST_SKIP() << "this CPU does not report the registers in use";
+  EXPECT_FALSE(in_use) << "after grayRow";
   kernels().pow(gray.data(), gray.data(), 37, other.data());
   EXPECT_TRUE(WideStateInUse(&in_use) && !in_use) << "after an array function";
 }
@@ -235,6 +228,32 @@ TEST(SimdLevel, TheBestLevelIsSupportedAndAtLeastTheBaseline) {
   for (SimdLevel level : kSimdLevels)
     if (static_cast<int>(level) > static_cast<int>(best)) { EXPECT_FALSE(SimdLevelSupported(level)); }
   std::printf("best level on this CPU: %s\n", SimdLevelName(best));
+}
+
+TEST(SimdLevel, EachLevelHasItsOwnNameAndKernels) {
+  // Two entries of the level list sharing a kernel would pass every
+  // comparison of bits while one level never ran.
+  std::set<std::string> names;
+  std::set<const LevelKernels*> kernels;
+  for (SimdLevel level : kSimdLevels) {
+    EXPECT_TRUE(names.insert(SimdLevelName(level)).second) << SimdLevelName(level);
+    if (SimdLevelSupported(level)) {
+      EXPECT_TRUE(kernels.insert(&KernelsFor(level)).second) << SimdLevelName(level);
+    }
+  }
+  EXPECT_EQ(names.count("unknown"), 0u);
+  EXPECT_STREQ(SimdLevelName(static_cast<SimdLevel>(std::size(kSimdLevels))), "unknown");
+  EXPECT_FALSE(SimdLevelSupported(static_cast<SimdLevel>(-1)));
+}
+
+TEST(SimdLevel, AnUnsupportedOrUnlistedLevelFallsBackToTheWidestBelowIt) {
+  const SimdLevel best = BestSimdLevel();
+  for (SimdLevel level : kSimdLevels)
+    if (static_cast<int>(level) > static_cast<int>(best)) {
+      EXPECT_EQ(&KernelsFor(level), &KernelsFor(best)) << SimdLevelName(level);
+    }
+  EXPECT_EQ(&KernelsFor(static_cast<SimdLevel>(99)), &KernelsFor(best));
+  EXPECT_EQ(&KernelsFor(static_cast<SimdLevel>(-1)), &KernelsFor(SimdLevel::kScalar));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, Level, ::testing::ValuesIn(kSimdLevels),

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effect_api/pixel_layout.h"
+
 namespace vortelle::golden {
 
 // A frame as a user sets it up: the effect's thirteen values in their user
@@ -90,7 +92,7 @@ inline constexpr GoldenFrame kGoldenFrames[] = {
      .animationPhase = 32767.75, .hash = 0xde279d17ef24f000},
 };
 
-inline constexpr int BytesPerPixelOfDepth(int depth) { return depth == 32 ? 16 : depth == 16 ? 8 : 4; }
+inline constexpr int BytesPerPixelOfDepth(int depth) { return WorldDepthOfBits(depth)->bytes_per_pixel; }
 
 // FNV-1a, 64 bits, over each row's pixel bytes (width × pixel size, not the
 // padding after them), top row first.

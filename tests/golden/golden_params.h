@@ -23,8 +23,6 @@ inline void SetGoldenParams(testing::ParamSet& params, const GoldenFrame& f) {
   params.SetAngle(kAnimationPhase, ExactFixed(f.animationPhase));
 }
 
-inline PF_PixelFormat PixelFormatOfDepth(int depth) {
-  return depth == 32 ? PF_PixelFormat_ARGB128 : depth == 16 ? PF_PixelFormat_ARGB64 : PF_PixelFormat_ARGB32;
-}
+inline PF_PixelFormat PixelFormatOfDepth(int depth) { return WorldDepthOfBits(depth)->format; }
 
 }  // namespace vortelle::golden

@@ -1,7 +1,10 @@
 // The host library against the real plug-in binary: what it reads out of the
 // declarations, and the pinned frames rendered from values as a user sets them.
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "effect/effect_description.h"
+#include "effect/param_table.h"
+#include "effect_api/pixel_layout.h"
 #include "host_library/effect_host.h"
+#include "host_library/fixed_point.h"
 #include "host_library/host_error.h"
-#include "tests/host_library/param_index.h"
 #include "tests/golden/golden_frames.h"
 
 namespace vortelle {
@@ -22,43 +27,41 @@ const LoadedEffect& Plugin() {
   return effect;
 }
 
-int IndexOf(const std::string& name) { return testing::ParamIndex(Plugin().decls, name); }
-
 // Every parameter away from its default, the offset and angles off whole units.
 ParamValues Unusual(int32_t width, int32_t height) {
   ParamValues values = DefaultValues(Plugin().decls, width, height);
-  values[IndexOf("Offset")] = {10.25, -3.5};
-  values[IndexOf("Scale")] = {3.7};
-  values[IndexOf("Base Noise Scale")] = {1.3};
-  values[IndexOf("Flow Type")] = {2};
-  values[IndexOf("Flow Angle")] = {30.3};
-  values[IndexOf("Flow Strength")] = {4.2};
-  values[IndexOf("Flow Scale")] = {2.1};
-  values[IndexOf("Maximum Sharpness")] = {0.6};
-  values[IndexOf("Sharpness Density")] = {0.35};
-  values[IndexOf("Sharpness Map Scale")] = {3.3};
-  values[IndexOf("Contrast")] = {1.7};
-  values[IndexOf("Random Seed")] = {17};
-  values[IndexOf("Animation Phase")] = {123.4};
+  values[kOffset] = {10.25, -3.5};
+  values[kScale] = {3.7};
+  values[kBaseNoiseScale] = {1.3};
+  values[kFlowType] = {2};
+  values[kFlowAngle] = {30.3};
+  values[kFlowStrength] = {4.2};
+  values[kFlowScale] = {2.1};
+  values[kMaximumSharpness] = {0.6};
+  values[kSharpnessDensity] = {0.35};
+  values[kSharpnessMapScale] = {3.3};
+  values[kContrast] = {1.7};
+  values[kRandomSeed] = {17};
+  values[kAnimationPhase] = {123.4};
   return values;
 }
 
 // A pinned frame's values as a user sets them.
 ParamValues GoldenValues(const golden::GoldenFrame& f) {
   ParamValues values = DefaultValues(Plugin().decls, f.width, f.height);
-  values[IndexOf("Offset")] = {f.offsetX, f.offsetY};
-  values[IndexOf("Scale")] = {f.scale};
-  values[IndexOf("Base Noise Scale")] = {f.baseNoiseScale};
-  values[IndexOf("Flow Type")] = {static_cast<double>(f.flowType)};
-  values[IndexOf("Flow Angle")] = {f.flowAngle};
-  values[IndexOf("Flow Strength")] = {f.flowStrength};
-  values[IndexOf("Flow Scale")] = {f.flowScale};
-  values[IndexOf("Maximum Sharpness")] = {f.maximumSharpness};
-  values[IndexOf("Sharpness Density")] = {f.sharpnessDensity};
-  values[IndexOf("Sharpness Map Scale")] = {f.sharpnessMapScale};
-  values[IndexOf("Contrast")] = {f.contrast};
-  values[IndexOf("Random Seed")] = {static_cast<double>(f.seed)};
-  values[IndexOf("Animation Phase")] = {f.animationPhase};
+  values[kOffset] = {f.offsetX, f.offsetY};
+  values[kScale] = {f.scale};
+  values[kBaseNoiseScale] = {f.baseNoiseScale};
+  values[kFlowType] = {static_cast<double>(f.flowType)};
+  values[kFlowAngle] = {f.flowAngle};
+  values[kFlowStrength] = {f.flowStrength};
+  values[kFlowScale] = {f.flowScale};
+  values[kMaximumSharpness] = {f.maximumSharpness};
+  values[kSharpnessDensity] = {f.sharpnessDensity};
+  values[kSharpnessMapScale] = {f.sharpnessMapScale};
+  values[kContrast] = {f.contrast};
+  values[kRandomSeed] = {static_cast<double>(f.seed)};
+  values[kAnimationPhase] = {f.animationPhase};
   return values;
 }
 
@@ -73,38 +76,84 @@ TEST(HostRender, PinnedFramesThroughThePluginBinary) {
   }
 }
 
+std::string JoinedItems(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "|") + item;
+  return text;
+}
+
+// What the host reads out of the binary's declarations is the effect's
+// parameter table, row by row.
 TEST(HostRender, DeclarationsAreReadAsTheEffectDeclaredThem) {
   const auto& decls = Plugin().decls;
-  ASSERT_EQ(decls.size(), 14u);
-  EXPECT_EQ(decls[0].kind, ParamKind::kLayer);
-  struct Row {
-    const char* name;
-    ParamKind kind;
-    float validMin, validMax, sliderMax, dephault;
-  };
-  const Row rows[] = {
-      {"Scale", ParamKind::kFloatSlider, 0.1f, 100, 10, 5},
-      {"Maximum Sharpness", ParamKind::kFloatSlider, 0, 1, 1, 0.8f},
-      {"Contrast", ParamKind::kFloatSlider, 0, 5, 5, 1},
-      {"Random Seed", ParamKind::kIntSlider, 0, 9999, 9999, 0},
-  };
-  for (const Row& row : rows) {
+  ASSERT_EQ(decls.size(), static_cast<size_t>(kParamCount));
+  EXPECT_EQ(decls[kInput].kind, ParamKind::kLayer);
+  for (const ParamRow& row : kParamTable) {
     SCOPED_TRACE(row.name);
-    const ParamDecl& decl = decls[IndexOf(row.name)];
-    EXPECT_EQ(decl.kind, row.kind);
-    // Declared as floats: 0.1 is the float nearest 0.1, not the double.
-    EXPECT_EQ(decl.validMin, static_cast<double>(row.validMin));
-    EXPECT_EQ(decl.validMax, static_cast<double>(row.validMax));
-    EXPECT_EQ(decl.sliderMax, static_cast<double>(row.sliderMax));
-    EXPECT_EQ(decl.dephault, static_cast<double>(row.dephault));
+    const ParamDecl& decl = decls[static_cast<size_t>(row.id)];
+    EXPECT_EQ(decl.name, row.name);
+    EXPECT_EQ(decl.hostType, row.type);
+    EXPECT_EQ(decl.id, row.form == AddForm::kAppendWithId ? row.id : 0);
+    using Range = std::array<double, 5>;
+    const Range read{decl.validMin, decl.validMax, decl.sliderMin, decl.sliderMax, decl.dephault};
+    switch (row.type) {
+      case PF_Param_FLOAT_SLIDER: {
+        const FloatSliderRow& f = row.float_slider;
+        EXPECT_EQ(decl.kind, ParamKind::kFloatSlider);
+        EXPECT_EQ(read, (Range{f.valid_min, f.valid_max, f.slider_min, f.slider_max, f.dephault}));
+        EXPECT_EQ(decl.precision, f.precision);
+        break;
+      }
+      case PF_Param_SLIDER: {
+        const IntSliderRow& n = row.int_slider;
+        EXPECT_EQ(decl.kind, ParamKind::kIntSlider);
+        EXPECT_EQ(read, (Range{static_cast<double>(n.valid_min), static_cast<double>(n.valid_max),
+                               static_cast<double>(n.slider_min), static_cast<double>(n.slider_max),
+                               static_cast<double>(n.dephault)}));
+        break;
+      }
+      case PF_Param_POPUP:
+        EXPECT_EQ(decl.kind, ParamKind::kPopup);
+        EXPECT_EQ(JoinedItems(decl.items), row.popup.items);
+        EXPECT_EQ(decl.dephault, row.popup.dephault);
+        break;
+      case PF_Param_ANGLE:
+        EXPECT_EQ(decl.kind, ParamKind::kAngle);
+        EXPECT_EQ(decl.dephault, FromFixed(row.angle.dephault));
+        EXPECT_FALSE(decl.hasRange);
+        break;
+      case PF_Param_POINT:
+        EXPECT_EQ(decl.kind, ParamKind::kPoint);
+        EXPECT_EQ(decl.dephaultX, FromFixed(row.point.x_dephault));
+        EXPECT_EQ(decl.dephaultY, FromFixed(row.point.y_dephault));
+        break;
+      default:
+        ADD_FAILURE() << "a parameter type the host does not drive";
+    }
   }
-  const ParamDecl& flowType = decls[IndexOf("Flow Type")];
-  EXPECT_EQ(flowType.kind, ParamKind::kPopup);
-  EXPECT_EQ(flowType.items, (std::vector<std::string>{"Directional", "Swirl", "Turbulence"}));
-  EXPECT_EQ(flowType.dephault, 1.0);
-  EXPECT_EQ(decls[IndexOf("Offset")].kind, ParamKind::kPoint);
-  EXPECT_EQ(decls[IndexOf("Animation Phase")].kind, ParamKind::kAngle);
-  EXPECT_FALSE(decls[IndexOf("Animation Phase")].hasRange);
+  // Ranges arrive as the floats they were declared as: 0.1 is the float
+  // nearest 0.1, not the double.
+  EXPECT_EQ(decls[kScale].validMin, static_cast<double>(0.1f));
+}
+
+// Hosts that hand an effect its own declarations at render time (rather than
+// starting from `dephault`) must see the default picture: every declared
+// current value is the default.
+TEST(HostRender, RecordsAsDeclaredPaintTheDefaultPicture) {
+  constexpr int32_t kWidth = 320, kHeight = 180;
+  const ParamValues defaults = DefaultValues(Plugin().decls, kWidth, kHeight);
+  for (int depth : {8, 16, 32}) {
+    SCOPED_TRACE(depth);
+    const PixelFrame declared = RenderDeclaredFrame(Plugin(), kWidth, kHeight, depth);
+    const PixelFrame reference = RenderEffectFrame(Plugin(), defaults, kWidth, kHeight, depth);
+    ASSERT_EQ(declared.rowbytes, reference.rowbytes);
+    ASSERT_EQ(declared.bytes.size(), reference.bytes.size());
+    const auto pixel_bytes = static_cast<size_t>(DepthOf(declared).bytes_per_pixel);
+    size_t differing = 0;
+    for (size_t n = 0; n < declared.bytes.size(); n += pixel_bytes)
+      differing += std::memcmp(&declared.bytes[n], &reference.bytes[n], pixel_bytes) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "pixels of " << kWidth * kHeight << " differ from the default picture";
+  }
 }
 
 TEST(HostRender, ConcurrentRendersEachGetTheirOwnRecordsAndWorld) {
@@ -114,8 +163,8 @@ TEST(HostRender, ConcurrentRendersEachGetTheirOwnRecordsAndWorld) {
   PixelFrame serial[kThreads], parallel[kThreads];
   for (int t = 0; t < kThreads; ++t) {
     values[t] = Unusual(48, 32);
-    values[t][IndexOf("Animation Phase")].x = 90.0 * t;
-    values[t][IndexOf("Flow Type")].x = 1 + t % 3;
+    values[t][kAnimationPhase].x = 90.0 * t;
+    values[t][kFlowType].x = 1 + t % 3;
     serial[t] = RenderEffectFrame(Plugin(), values[t], 48, 32, 8 << (t % 3));
   }
   std::vector<std::thread> threads;

@@ -30,6 +30,10 @@ PF_ParamDef Cleared(PF_ParamType type, const char* name) {
 PF_ParamDef FloatSlider(const char* name, float valid_min, float valid_max, float slider_min,
                         float slider_max, float dephault) {
   PF_ParamDef def = Cleared(PF_Param_FLOAT_SLIDER, name);
+  // The current value is the default too, the float widened to the double the
+  // record holds (0.8f, not 0.8): hosts that render with the declared records
+  // read it as the current value.
+  def.u.fs_d.value = dephault;
   def.u.fs_d.valid_min = valid_min;
   def.u.fs_d.valid_max = valid_max;
   def.u.fs_d.slider_min = slider_min;
@@ -49,8 +53,8 @@ struct Declared {
   PF_ParamDef def;      // the whole record, byte for byte
 };
 
-// Written out from the parameter table, with 0.1 and 0.8 as the floats'
-// bit patterns.
+// Written out by hand, not read from the parameter table, with 0.1 and 0.8
+// as the floats' bit patterns.
 std::vector<Declared> ExpectedDeclarations() {
   const float tenth = Bits(0x3DCCCCCD);
   const float eight_tenths = Bits(0x3F4CCCCD);
@@ -96,7 +100,7 @@ TEST(ParamsSetup, DeclaresTheThirteenParametersExactlyAndInOrder) {
     EXPECT_EQ(got.def.uu.id, expected[i].def.uu.id);
     PF_ParamDef want = expected[i].def;
     if (want.param_type == PF_Param_POPUP) want.u.pd.u.namesptr = got.def.u.pd.u.namesptr;
-    // Everything not named stays zero: flags, UI flags, current values, phase...
+    // Everything not named stays zero: flags, UI flags, phase, value texts...
     EXPECT_EQ(std::memcmp(&got.def, &want, sizeof want), 0) << "record differs byte-wise";
   }
 }

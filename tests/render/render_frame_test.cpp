@@ -1,5 +1,5 @@
-// The render command: parameter conversion, the three pixel writers, the
-// pixel-format query and the world's geometry.
+// The render command: parameter conversion, the pixel-format query, the
+// row-width guard and the world's geometry.
 #include "render/render_frame.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +8,17 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "field/fluid_field.h"
+#include "effect_api/pixel_layout.h"
 #include "render/pixel_writers.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/field/base_record.h"
 
 namespace vortelle {
 namespace {
@@ -22,57 +26,68 @@ namespace {
 using testing::FakeHost;
 using testing::MakeWorld;
 using testing::ParamSet;
+using testing::SetAwayFromDefaults;
 using testing::ToFixed;
 
 constexpr uint8_t kUntouched = 0xCD;
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-FieldSample Gray(float g) { return {1.0f, g, g, g}; }
+// --- the pixel writer
 
-// --- the writers
+struct GrayCase {
+  float gray;
+  A_u_char channel8;
+  A_u_short channel16;
+};
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// 8-bit truncates with no rounding offset; 16-bit rounds to a white of 32768.
+// The last rows never come out of the field but must stay defined.
+constexpr GrayCase kGrayCases[] = {
+    {0.0f, 0, 0},           {0.25f, 63, 8192},     {0.5f, 127, 16384},        {0.999f, 254, 32735},
+    {1.0f, 255, 32768},     {1.0f / 255.0f, 1, 129}, {1.49f / 32768.0f, 0, 1}, {1.5f / 32768.0f, 0, 2},
+    {kNaN, 0, 0},           {-0.0f, 0, 0},         {-1.0f, 0, 0},             {1e-45f, 0, 0},
+    {1.5f, 255, 32768},     {kInf, 255, 32768},    {-kInf, 0, 0},
+};
 
-struct Channel8Case { float gray; A_u_char expected; };
-void PrintTo(const Channel8Case& c, std::ostream* os) { *os << c.gray << " -> " << int{c.expected}; }
-class Writer8 : public ::testing::TestWithParam<Channel8Case> {};
-TEST_P(Writer8, TruncatesWithoutOffsetAndAlphaIsOpaque) {
-  PF_Pixel p;
-  WritePixel(Gray(GetParam().gray), &p, static_cast<PF_Pixel*>(nullptr));
-  EXPECT_EQ(p.alpha, 255);
-  EXPECT_EQ(p.red, GetParam().expected);
-  EXPECT_EQ(p.green, GetParam().expected);
-  EXPECT_EQ(p.blue, GetParam().expected);
+std::vector<uint8_t> ExpectedPixel(const WorldDepth& depth, const GrayCase& c) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(depth.bytes_per_pixel));
+  if (depth.format == PF_PixelFormat_ARGB128) {
+    const float p[4] = {1.0f, c.gray, c.gray, c.gray};
+    std::memcpy(bytes.data(), p, sizeof p);
+  } else if (depth.format == PF_PixelFormat_ARGB64) {
+    const uint16_t p[4] = {32768, c.channel16, c.channel16, c.channel16};
+    std::memcpy(bytes.data(), p, sizeof p);
+  } else {
+    bytes = {255, c.channel8, c.channel8, c.channel8};
+  }
+  return bytes;
 }
-INSTANTIATE_TEST_SUITE_P(Cases, Writer8,
-                         ::testing::Values(Channel8Case{0.0f, 0}, Channel8Case{0.5f, 127},
-                                           Channel8Case{0.999f, 254}, Channel8Case{1.0f, 255},
-                                           Channel8Case{1.0f / 255.0f, 1}));
 
-struct Channel16Case { float gray; A_u_short expected; };
-void PrintTo(const Channel16Case& c, std::ostream* os) { *os << c.gray << " -> " << c.expected; }
-class Writer16 : public ::testing::TestWithParam<Channel16Case> {};
-TEST_P(Writer16, RoundsToTheHostsWhitePointOf32768) {
-  PF_Pixel16 p;
-  WritePixel(Gray(GetParam().gray), &p, static_cast<PF_Pixel16*>(nullptr));
-  EXPECT_EQ(p.alpha, 32768);
-  EXPECT_EQ(p.red, GetParam().expected);
-  EXPECT_EQ(p.green, GetParam().expected);
-  EXPECT_EQ(p.blue, GetParam().expected);
-}
-INSTANTIATE_TEST_SUITE_P(Cases, Writer16,
-                         ::testing::Values(Channel16Case{0.0f, 0}, Channel16Case{0.5f, 16384},
-                                           Channel16Case{1.0f, 32768},
-                                           Channel16Case{1.49f / 32768.0f, 1},
-                                           Channel16Case{1.5f / 32768.0f, 2}));
-
-TEST(WriterFloat, CopiesTheSampleUnchanged) {
-  const FieldSample s{1.0f, 0.3f, 0.3f, 0.3f};
-  PF_PixelFloat p;
-  WritePixel(s, &p, static_cast<PF_PixelFloat*>(nullptr));
-  EXPECT_EQ(Bits(p.alpha), Bits(1.0f));
-  EXPECT_EQ(Bits(p.red), Bits(0.3f));
-  EXPECT_EQ(Bits(p.green), Bits(0.3f));
-  EXPECT_EQ(Bits(p.blue), Bits(0.3f));
+TEST(WriteGrayPixels, EveryLayoutFollowsItsRuleInGroupsOfFourAndAlone) {
+  // All the cases in one row, so that neighbours differ, rotated through
+  // every start: each value passes every lane of a group of four and the
+  // pixels written one at a time at the end. The row starts unaligned, and
+  // the bytes before and after it stay as they were.
+  constexpr size_t kCount = std::size(kGrayCases), kStart = 1, kGuard = 16;
+  for (const WorldDepth& depth : kWorldDepths) {
+    const size_t size = static_cast<size_t>(depth.bytes_per_pixel);
+    for (size_t rotation = 0; rotation < kCount; ++rotation) {
+      std::vector<float> gray(kCount);
+      for (size_t k = 0; k < kCount; ++k) gray[k] = kGrayCases[(k + rotation) % kCount].gray;
+      std::vector<uint8_t> row(kStart + kCount * size + kGuard, kUntouched);
+      WriteGrayPixels(depth, gray.data(), static_cast<int32_t>(kCount), row.data() + kStart);
+      for (size_t k = 0; k < kCount; ++k) {
+        const GrayCase& c = kGrayCases[(k + rotation) % kCount];
+        const std::vector<uint8_t> want = ExpectedPixel(depth, c);
+        EXPECT_EQ(std::memcmp(row.data() + kStart + k * size, want.data(), size), 0)
+            << size << "-byte pixel " << k << " of gray " << c.gray;
+      }
+      EXPECT_EQ(row[0], kUntouched);
+      for (size_t b = kStart + kCount * size; b < row.size(); ++b) ASSERT_EQ(row[b], kUntouched) << b;
+    }
+  }
 }
 
 // --- parameter conversion
@@ -110,6 +125,14 @@ TEST(ReadFieldParams, ConvertsEveryParameterOnce) {
   EXPECT_EQ(f.animationPhase, 720.0f);
 }
 
+// The field tests' reference values are for the default picture.
+TEST(ReadFieldParams, TheDefaultsAreTheSamplersReferenceRecord) {
+  ParamSet params;
+  const FieldParams f = ReadFieldParams(params.array(), 64, 48);
+  const FieldParams base = testing::BaseRecord();
+  EXPECT_EQ(std::memcmp(&f, &base, sizeof f), 0);
+}
+
 TEST(ReadFieldParams, FlowTypeItemsOneToThreeAreTheThreeFlows) {
   ParamSet params;
   for (A_long item : {1, 2, 3}) {
@@ -141,7 +164,7 @@ TEST(ReadFieldParams, OffsetAtTheFarCornerIsOneWithinAnUlp) {
 TEST(RenderFrame, FloatPixelsAreOpaqueGrayInRange) {
   const int width = 19, height = 11;
   std::vector<PF_PixelFloat> pixels(width * height);
-  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * 16);
+  PF_LayerDef world = MakeWorld(pixels.data(), width, height, width * kWorldFloat.bytes_per_pixel);
   FakeHost host;
   host.pixel_format = PF_PixelFormat_ARGB128;
   ParamSet params;  // defaults
@@ -182,7 +205,7 @@ enum class Reach { kRefused, kNoBasicSuite };
 void PrintTo(Reach r, std::ostream* os) { *os << (r == Reach::kRefused ? "refused" : "no basic suite"); }
 class WorldSuiteOutOfReach : public ::testing::TestWithParam<Reach> {};
 TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
-  const int width = 6, height = 3, rowbytes = width * 16;
+  const int width = 6, height = 3, rowbytes = width * kWorldFloat.bytes_per_pixel;
   std::vector<uint8_t> pixels(rowbytes * height, kUntouched);
   PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
   FakeHost host;
@@ -195,8 +218,8 @@ TEST_P(WorldSuiteOutOfReach, FallsBackToEightBitPixels) {
   EXPECT_EQ(host.Released(kPFWorldSuite), 0);
   for (int i = 0; i < height; ++i) {
     const uint8_t* row = pixels.data() + i * rowbytes;
-    for (int j = 0; j < width; ++j) EXPECT_EQ(row[4 * j], 255) << j << "," << i;
-    for (int b = width * 4; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
+    for (int j = 0; j < width; ++j) EXPECT_EQ(row[kWorld8.bytes_per_pixel * j], PF_MAX_CHAN8) << j << "," << i;
+    for (int b = width * kWorld8.bytes_per_pixel; b < rowbytes; ++b) ASSERT_EQ(row[b], kUntouched);
   }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WorldSuiteOutOfReach,
@@ -313,9 +336,9 @@ TEST(RenderFrame, RowsPastTwoGigabytesLandWhereTheyBelong) {
   for (int i = 0; i < kHeight; ++i) {
     PF_PixelFloat p;
     std::memcpy(&p, data + i * kRowBytes, sizeof p);
-    const FieldSample s = SampleFluidField(0.0f, static_cast<float>(i) * (1.0f / kHeight), field);
+    const float g = SampleFluidField(0.0f, static_cast<float>(i) * (1.0f / kHeight), field);
     EXPECT_EQ(p.alpha, 1.0f) << "row " << i;
-    EXPECT_EQ(Bits(p.red), Bits(s.red)) << "row " << i;
+    EXPECT_EQ(Bits(p.red), Bits(g)) << "row " << i;
   }
   // Nothing landed where a wrapped 32-bit product points (before the data).
   for (int i = 2; i < kHeight; ++i) {

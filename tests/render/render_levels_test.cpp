@@ -1,12 +1,13 @@
 // RenderFrame with each kernel instance forced: every level this CPU runs
-// writes the bytes that SampleFluidField and the pixel writers give, for each
-// flow type, depth and awkward width, and leaves row padding alone.
+// writes the bytes of SampleFluidField's gray values written one pixel at a
+// time, for each flow type, depth and awkward width, and leaves row padding
+// alone.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "effect_api/pixel_layout.h"
 #include "field/fluid_field.h"
 #include "field/simd_level.h"
 #include "render/pixel_writers.h"
@@ -19,21 +20,9 @@ namespace {
 using testing::FakeHost;
 using testing::MakeWorld;
 using testing::ParamSet;
-using testing::ToFixed;
+using testing::SetAwayFromDefaults;
 
 constexpr uint8_t kUntouched = 0xCD;
-
-struct Depth {
-  PF_PixelFormat code;
-  int bytes_per_pixel;
-};
-constexpr Depth kDepths[] = {{PF_PixelFormat_ARGB32, 4}, {PF_PixelFormat_ARGB64, 8}, {PF_PixelFormat_ARGB128, 16}};
-
-void WriteExpected(const Depth& depth, const FieldSample& s, uint8_t* dst) {
-  if (depth.code == PF_PixelFormat_ARGB128) WritePixel(s, dst, static_cast<PF_PixelFloat*>(nullptr));
-  else if (depth.code == PF_PixelFormat_ARGB64) WritePixel(s, dst, static_cast<PF_Pixel16*>(nullptr));
-  else WritePixel(s, dst, static_cast<PF_Pixel*>(nullptr));
-}
 
 class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
  protected:
@@ -45,37 +34,26 @@ class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
 TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
   for (A_long flow_item : {1, 2, 3}) {
     ParamSet params;
-    params.SetOffset(ToFixed(7) + 0x4000, -ToFixed(2));
-    params.SetFloat(kScale, 4.5);
-    params.SetFloat(kBaseNoiseScale, 2.5);
-    params.SetFlowType(flow_item);
-    params.SetAngle(kFlowAngle, ToFixed(-75));
-    params.SetFloat(kFlowStrength, 3.5);
-    params.SetFloat(kFlowScale, 6.0);
-    params.SetFloat(kMaximumSharpness, 0.6);
-    params.SetFloat(kSharpnessDensity, flow_item == 2 ? 0.8 : 0.3);
-    params.SetFloat(kSharpnessMapScale, 1.5);
-    params.SetFloat(kContrast, 1.4);
-    params.SetSeed(321);
-    params.SetAngle(kAnimationPhase, ToFixed(200));
-    for (const Depth& depth : kDepths) {
+    SetAwayFromDefaults(params, flow_item);
+    for (const WorldDepth& depth : kWorldDepths) {
       for (A_long width : {1, 7, 17, 1023}) {
         const A_long height = 3;
         const A_long rowbytes = width * depth.bytes_per_pixel + 20;  // padding after every row
         std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * height, kUntouched);
         PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
         FakeHost host;
-        host.pixel_format = depth.code;
+        host.pixel_format = depth.format;
         ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world, GetParam()), PF_Err_NONE);
 
         std::vector<uint8_t> expected(pixels.size(), kUntouched);
         const FieldParams field = ReadFieldParams(params.array(), width, height);
         const float rw = 1.0f / static_cast<float>(width), rh = 1.0f / static_cast<float>(height);
         for (A_long i = 0; i < height; ++i)
-          for (A_long j = 0; j < width; ++j)
-            WriteExpected(depth,
-                          SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field),
-                          expected.data() + static_cast<size_t>(i) * rowbytes + static_cast<size_t>(j) * depth.bytes_per_pixel);
+          for (A_long j = 0; j < width; ++j) {
+            const float gray = SampleFluidField(static_cast<float>(j) * rw, static_cast<float>(i) * rh, field);
+            const A_long offset = i * rowbytes + j * depth.bytes_per_pixel;
+            WriteGrayPixels(depth, &gray, 1, expected.data() + offset);
+          }
         ASSERT_EQ(expected, pixels) << "flow item " << flow_item << ", " << depth.bytes_per_pixel
                                     << " bytes per pixel, width " << width;
       }
@@ -87,9 +65,10 @@ TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
   // Forcing a level this CPU lacks (or a value out of the enum) falls back.
   ParamSet params;
   params.SetFlowType(3);
-  params.SetFloat(kScale, 5.0);
-  std::vector<uint8_t> best(64 * 4, 0), forced(64 * 4, 0);
-  PF_LayerDef a = MakeWorld(best.data(), 16, 4, 64), b = MakeWorld(forced.data(), 16, 4, 64);
+  const A_long width = 16, height = 4, rowbytes = width * kWorld8.bytes_per_pixel;
+  std::vector<uint8_t> best(rowbytes * height, 0), forced(rowbytes * height, 0);
+  PF_LayerDef a = MakeWorld(best.data(), width, height, rowbytes);
+  PF_LayerDef b = MakeWorld(forced.data(), width, height, rowbytes);
   FakeHost host;
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &a), PF_Err_NONE);
   ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &b, static_cast<SimdLevel>(99)), PF_Err_NONE);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "effect_api/pixel_layout.h"
 #include "field/simd_level.h"
 #include "render/render_frame.h"
 #include "tests/fake_host/fake_host.h"
@@ -21,7 +22,6 @@ using vortelle::SimdLevel;
 using vortelle::testing::FakeHost;
 using vortelle::testing::MakeWorld;
 using vortelle::testing::ParamSet;
-using vortelle::testing::ToFixed;
 
 uint64_t Fnv1a(const std::vector<unsigned char>& bytes) {
   uint64_t h = 1469598103934665603ull;
@@ -32,41 +32,26 @@ uint64_t Fnv1a(const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 int main() {
-  struct Depth { const char* name; PF_PixelFormat code; int bytes; };
-  const Depth depths[] = {{"8-bit", PF_PixelFormat_ARGB32, 4}, {"16-bit", PF_PixelFormat_ARGB64, 8},
-                          {"float", PF_PixelFormat_ARGB128, 16}};
   const char* flows[] = {"", "directional", "swirl", "turbulence"};
   const A_long width = 333, height = 41;  // a partial vector at every row's end
   int failures = 0;
   for (A_long flow = 1; flow <= 3; ++flow) {
     ParamSet params;
-    params.SetOffset(ToFixed(12) + 0x2000, ToFixed(-7));
-    params.SetFloat(vortelle::kScale, 3.5);
-    params.SetFloat(vortelle::kBaseNoiseScale, 2.5);
-    params.SetFlowType(flow);
-    params.SetAngle(vortelle::kFlowAngle, ToFixed(-130));
-    params.SetFloat(vortelle::kFlowStrength, 4.0);
-    params.SetFloat(vortelle::kFlowScale, 7.0);
-    params.SetFloat(vortelle::kMaximumSharpness, 0.9);
-    params.SetFloat(vortelle::kSharpnessDensity, flow == 3 ? 0.2 : 0.7);
-    params.SetFloat(vortelle::kSharpnessMapScale, 2.5);
-    params.SetFloat(vortelle::kContrast, 1.3);
-    params.SetSeed(77);
-    params.SetAngle(vortelle::kAnimationPhase, ToFixed(400));
-    for (const Depth& depth : depths) {
-      const A_long rowbytes = width * depth.bytes + 8;
+    vortelle::testing::SetAwayFromDefaults(params, flow);
+    for (const vortelle::WorldDepth& depth : vortelle::kWorldDepths) {
+      const A_long rowbytes = width * depth.bytes_per_pixel + 8;
       std::vector<unsigned char> reference;
       for (SimdLevel level : vortelle::kSimdLevels) {
         if (!vortelle::SimdLevelSupported(level)) continue;
         std::vector<unsigned char> pixels(static_cast<size_t>(rowbytes) * height, 0xCD);
         PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
         FakeHost host;
-        host.pixel_format = depth.code;
+        host.pixel_format = depth.format;
         if (vortelle::RenderFrame(&host.in_data, params.array(), &world, level) != PF_Err_NONE) ++failures;
         if (level == SimdLevel::kScalar) reference = pixels;
         const bool same = pixels == reference;
         if (!same) ++failures;
-        std::printf("%s %s %s %016llx%s\n", flows[flow], depth.name, vortelle::SimdLevelName(level),
+        std::printf("%s %d-bit %s %016llx%s\n", flows[flow], depth.bits_per_channel, vortelle::SimdLevelName(level),
                     static_cast<unsigned long long>(Fnv1a(pixels)), same ? "" : " DIFFERS FROM SCALAR");
       }
     }

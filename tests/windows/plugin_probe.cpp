@@ -21,6 +21,7 @@
 #endif
 
 #include "effect_api/commands.h"
+#include "effect_api/pixel_layout.h"
 #include "effect/param_ids.h"
 #include "tests/fake_host/fake_host.h"
 #include "tests/golden/golden_frames.h"
