@@ -9,7 +9,7 @@
 
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
-#include "effect_host/host_error.h"
+#include "cli/cli_error.h"
 
 namespace vortelle {
 namespace {
@@ -87,16 +87,11 @@ bool WriteRows(std::FILE* file, PngJob* job) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const PixelFrame& frame) {
+void WritePng(std::FILE* file, const PixelFrame& frame) {
   const bool gray = IsOpaqueGray(frame);
   std::vector<uint8_t> row(static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2));
   PngJob job{&frame, gray, row.data(), {}};
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw HostError("cannot write " + path);
-  const bool written = WriteRows(file, &job);
-  const bool closed = std::fclose(file) == 0;
-  if (!written) throw HostError("cannot write PNG " + path + ": " + job.error);
-  if (!closed) throw HostError("cannot write PNG " + path + ": the disk refused the data");
+  if (!WriteRows(file, &job)) throw CliError(std::string("libpng: ") + job.error);
 }
 
 }  // namespace vortelle

@@ -1,6 +1,8 @@
 // PNG through stb_image_write, for the Windows build (Debian ships libpng for
 // Linux only): 8-bit PNG, one gray channel when the frame is opaque gray.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -10,7 +12,7 @@
 
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
-#include "effect_host/host_error.h"
+#include "cli/cli_error.h"
 
 namespace vortelle {
 namespace {
@@ -23,8 +25,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const PixelFrame& frame) {
-  if (frame.depth != 8) throw HostError("this build of vortelle writes 8-bit PNG only");
+void WritePng(std::FILE* file, const PixelFrame& frame) {
+  if (frame.depth != 8) throw CliError("this build of vortelle writes 8-bit PNG only");
   const bool gray = IsOpaqueGray(frame);
   const int channels = gray ? 1 : 4;
   std::vector<unsigned char> samples(static_cast<size_t>(frame.width) * frame.height * channels);
@@ -45,15 +47,9 @@ void WritePng(const std::string& path, const PixelFrame& frame) {
   std::vector<unsigned char> encoded;
   if (!stbi_write_png_to_func(AppendBytes, &encoded, frame.width, frame.height, channels, samples.data(),
                               frame.width * channels))
-    throw HostError("cannot encode PNG " + path);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw HostError("cannot write " + path);
-  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-  if (std::fclose(file) != 0 || !written) throw HostError("cannot write PNG " + path + ": the disk refused the data");
-}
-
-void WriteExr(const std::string& path, const PixelFrame&) {
-  throw HostError("this build of vortelle cannot write .exr files: " + path);
+    throw CliError("the PNG encoder failed");
+  if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size())
+    throw CliError(std::strerror(errno));
 }
 
 }  // namespace vortelle

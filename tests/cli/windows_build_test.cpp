@@ -57,7 +57,7 @@ TEST_F(WindowsBuild, ReadsThePropertyListAndOffersOnly8BitPng) {
   const TempFolder folder;
   run = RunProgram(WindowsVortelle(), {"-o", folder.Path("map.exr")});
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.err.find("cannot write .exr files"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("does not write exr files"), std::string::npos) << run.err;
   run = RunProgram(WindowsVortelle(), {"--depth", "16", "-o", folder.Path("map.png")});
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err.find("8-bit PNG only"), std::string::npos) << run.err;
