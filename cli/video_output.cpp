@@ -23,7 +23,7 @@ extern char** environ;
 namespace vortelle {
 
 void CheckVideoFrameSize(const FormatTraits& format, int32_t width, int32_t height) {
-  const bool evenOnly = format.format == FileFormat::kMp4 || format.format == FileFormat::kMov;
+  const bool evenOnly = format.format == FileFormat::kMp4;
   if (evenOnly && (width % 2 != 0 || height % 2 != 0))
     throw UsageError(std::string(format.name) + " video needs an even width and height (its colour planes are " +
                      "half size); " + std::to_string(width) + "x" + std::to_string(height) + " is not");
@@ -41,7 +41,7 @@ std::vector<std::string> EncoderArguments(FileFormat format) {
       return {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-pix_fmt", "yuv420p", "-row-mt", "1", "-deadline",
               "good", "-cpu-used", "4", "-f", "webm"};
     case FileFormat::kMov:
-      return {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-vendor", "apl0", "-f", "mov"};
+      return {"-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuv444p10le", "-vendor", "apl0", "-f", "mov"};
     default:  // gif: 256 gray levels hold every 8-bit level exactly; loop forever
       return {"-pix_fmt", "gray", "-loop", "0", "-f", "gif"};
   }
@@ -159,7 +159,9 @@ void VideoOutput::AddFrame(const PixelFrame& frame) {
       waitpid(static_cast<pid_t>(pid_), &status, 0);
       NoteChildProcess(0);
       pid_ = 0;
-      const std::string message = Failure("ffmpeg stopped taking frames");
+      const std::string message =
+          Failure("ffmpeg stopped taking frames" +
+                  (WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")" : std::string()));
       Stop();
       throw CliError(message);
     }

@@ -1,6 +1,6 @@
 // Looping videos through the ffmpeg program: raw gray frames go down a pipe
 // to it, in order, and it encodes them (H.264 in .mp4, VP9 in .webm, ProRes
-// 422 HQ in .mov, a looping .gif). ffmpeg writes to a hidden temporary file
+// 4444 in .mov, a looping .gif). ffmpeg writes to a hidden temporary file
 // beside the target, which is renamed when ffmpeg has finished cleanly, so a
 // failure or a signal leaves no partial video. $VORTELLE_FFMPEG names another
 // ffmpeg program than the one on the PATH.
@@ -14,8 +14,8 @@
 
 namespace vortelle {
 
-// Throws UsageError when the format's encoder cannot take the size (H.264
-// and ProRes want an even width and height).
+// Throws UsageError when the format's encoder cannot take the size (H.264 in
+// 4:2:0 wants an even width and height).
 void CheckVideoFrameSize(const FormatTraits& format, int32_t width, int32_t height);
 
 class VideoOutput {
