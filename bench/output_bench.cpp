@@ -46,6 +46,10 @@ BENCHMARK_CAPTURE(BM_Write, exr_zip, "exr", "zip")->Arg(16)->Arg(32)->Unit(bench
 BENCHMARK_CAPTURE(BM_Write, exr_piz, "exr", "piz")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, exr_dwaa, "exr", "dwaa")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, exr_none, "exr", "none")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_zip, "tiff", "zip")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_lzw, "tiff", "lzw")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_none, "tiff", "none")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, jpeg, "jpeg", "")->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vortelle

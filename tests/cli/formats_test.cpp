@@ -71,6 +71,12 @@ const FormatCase kCases[] = {
     {"e.exr", {"--depth", "8"}, "float", "zip", 8, Expect::kLevelOver255},
     {"f.exr", {"--compression", "piz"}, "float", "piz", 32, Expect::kFloat},
     {"g.exr", {"--compression", "none", "--depth", "16"}, "half", "none", 32, Expect::kHalfOfFloat},
+    {"h.tif", {}, "uint8", "zip", 8, Expect::kByte},
+    {"i.tif", {"--depth", "16"}, "uint16", "zip", 16, Expect::kWidened16},
+    {"j.tiff", {"--depth", "32"}, "float", "zip", 32, Expect::kFloat},
+    {"k.tif", {"--compression", "lzw", "--depth", "16"}, "uint16", "lzw", 16, Expect::kWidened16},
+    {"l.tif", {"--compression", "none", "--depth", "32"}, "float", "none", 32, Expect::kFloat},
+    {"m.jpg", {}, "uint8", "", 8, Expect::kNear8},
 };
 
 // Whether the sample read is what the world's value must become.
@@ -87,7 +93,7 @@ bool Matches(Expect expect, double sample, const PixelFrame& frame, int32_t x, i
     }
     case Expect::kLevelOver255:
       return std::fabs(sample - static_cast<float>(PixelAt(frame, x, y)[c]) / 255.0f) <= kPrintedFloatError;
-    case Expect::kNear8: return std::fabs(sample - PixelAt(frame, x, y)[c]) <= 12;
+    case Expect::kNear8: return std::fabs(sample - PixelAt(frame, x, y)[c]) <= 12;  // 9 seen at quality 95
   }
   return false;
 }
@@ -116,7 +122,7 @@ TEST_F(Formats, EachFileReadsBackAsTheFrameWithinItsPrecision) {
     EXPECT_EQ(mismatches, 0);
 
     // The EXR's floats bit for bit, through OpenEXR's own reader.
-    if (std::string(c.type) == "float") {
+    if (std::string(c.type) == "float" && std::string(c.file).find(".exr") != std::string::npos) {
       const Image exact = ReadExr(folder.Path(c.file));
       int differing = 0;
       for (int32_t y = 0; y < kHeight; ++y) {
@@ -161,8 +167,23 @@ TEST_F(Formats, AColourFrameKeepsItsChannelsInOrder) {
       {"a.png", {}, Expect::kByte, 8},
       {"b.png", {"--depth", "16"}, Expect::kWidened16, 16},
       {"c.exr", {}, Expect::kFloat, 32},
+      {"d.tif", {}, Expect::kByte, 8},
+      {"e.tif", {"--depth", "16"}, Expect::kWidened16, 16},
+      {"f.tif", {"--depth", "32"}, Expect::kFloat, 32},
   };
   const TempFolder folder;
+  // JPEG holds no alpha: red, green and blue, within its loss.
+  const RunResult jpeg = RunVortelle({"render", "--plugin", FAKE_COLOR_FRAME, "-o", folder.Path("g.jpg"), "--width",
+                                      "23", "--height", "9", "--quality", "100"});
+  ASSERT_EQ(jpeg.status, 0) << jpeg.err;
+  const OiioImage colours = ReadWithOiio(folder.Path("g.jpg"));
+  ASSERT_EQ(colours.channels, (std::vector<std::string>{"R", "G", "B"}));
+  int far = 0;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 23; ++x)
+      for (int ch = 0; ch < 3; ++ch) far += std::fabs(colours.Sample(x, y, ch) - FakeColor8(ch + 1, x, y)) <= 8 ? 0 : 1;
+  EXPECT_EQ(far, 0);
+
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.file);
     const RunResult run = RunVortelle(
