@@ -37,7 +37,7 @@ std::string PluginPath(const std::vector<std::string>& args) {
     if (args[i] == "--plugin" && i + 1 < args.size()) return args[i + 1];
     if (args[i].rfind("--plugin=", 0) == 0) return args[i].substr(9);
   }
-  if (const char* fromEnvironment = std::getenv("VORTELLE_PLUGIN"); fromEnvironment && *fromEnvironment)
+  if (const std::string fromEnvironment = EnvironmentVariable("VORTELLE_PLUGIN"); !fromEnvironment.empty())
     return fromEnvironment;
   return ExecutableFolder() + DefaultPluginFileName();
 }

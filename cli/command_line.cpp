@@ -18,28 +18,44 @@ constexpr const char* kOutputGroup = "Output";
 constexpr const char* kLoopGroup = "Loop";
 constexpr const char* kPluginGroup = "Plug-in";
 
-constexpr const char* kRenderExamples = R"(Examples:
-  vortelle                                   one 1920x1080 frame with the defaults, vortelle.png
-  vortelle render --flow-type swirl --scale 3 --random-seed 17 -o swirl.png
-  vortelle render --depth 16 --width 4096 --height 4096 -o height.png
-  vortelle render -o map.exr --depth 16      half-float EXR
-  vortelle render --width 1600 --height 200 --fit cover -o banner.png
-  vortelle render --random-seed 17 --save-preset look.json
-                                             save the look only, render nothing
-  vortelle render --preset look.json --contrast 2 -o look2.png
-  vortelle render -o - --format png | display -
-Effect values are given as in the host: sliders and angles (degrees) as
-decimal numbers, Flow Type by item name or number, Offset as X,Y in pixels.)";
+// Examples of what this build writes, and only that.
+std::string RenderExamples() {
+  std::string text =
+      "Examples:\n"
+      "  vortelle                                   one 1920x1080 frame with the defaults, vortelle.png\n"
+      "  vortelle render --flow-type swirl --scale 3 --random-seed 17 -o swirl.png\n"
+      "  vortelle render --depth 16 --width 4096 --height 4096 -o height.png\n";
+  if (FormatNamed("exr")->writable)
+    text += "  vortelle render -o map.exr --depth 16      half-float EXR (--depth 32, the default: float)\n";
+  if (FormatNamed("tiff")->writable)
+    text += "  vortelle render -o displacement.tif --depth 32\n";
+  text +=
+      "  vortelle render --width 1600 --height 200 --fit cover -o banner.png\n"
+      "  vortelle render --random-seed 17 --save-preset look.json\n"
+      "                                             save the look only, render nothing\n"
+      "  vortelle render --preset look.json --contrast 2 -o look2.png\n"
+      "  vortelle render -o - | display -           the PNG to another program (ImageMagick)\n"
+      "Effect values are given as in the host: sliders and angles (degrees) as\n"
+      "decimal numbers, Flow Type by item name or number, Offset as X,Y in pixels.";
+  return text;
+}
 
-constexpr const char* kLoopExamples = R"(Examples:
-  vortelle loop --frames 120 -o frames/marble_####.png
-                                  a seamless 120-frame loop, frames 0000 to 0119
-  vortelle loop --frames 120 --range 60-119 -o frames/marble_####.png
-                                  the second half of the same loop
-  vortelle loop --frames 120 --fps 30 -o loop.mp4
-                                  a seamless 4-second video (also .webm, .mov, .gif)
-Frame k has Animation Phase P + 360*k/N (P is --animation-phase): the frame
-after the last would be frame 0 again, so the loop repeats without a seam.)";
+std::string LoopExamples() {
+  std::string text =
+      "Examples:\n"
+      "  vortelle loop --frames 120 -o frames/marble_####.png\n"
+      "                                  a seamless 120-frame loop, frames 0000 to 0119\n"
+      "  vortelle loop --frames 120 --range 60-119 -o frames/marble_####.png\n"
+      "                                  the second half of the same loop\n";
+  if (FormatNamed("mp4")->writable)
+    text +=
+        "  vortelle loop --frames 120 --fps 30 -o loop.mp4\n"
+        "                                  a seamless 4-second video (also .webm, .mov, .gif)\n";
+  text +=
+      "Frame k has Animation Phase P + 360*k/N (P is --animation-phase): the frame\n"
+      "after the last would be frame 0 again, so the loop repeats without a seam.";
+  return text;
+}
 
 constexpr size_t kHelpWidth = 80;
 constexpr size_t kOptionColumn = 30;
@@ -188,7 +204,9 @@ void AddOutputOptions(CLI::App* app, CommandLine& line, bool loop) {
   AddText(app, "--format", line.format,
           "File format, when the extension does not say (as with -o -): " + ListFormatNames(), "NAME", kOutputGroup);
   AddText(app, "--depth", line.depth, DescribeDepths(), "BITS", kOutputGroup);
-  AddText(app, "--compression", line.compression, DescribeCompressions(), "NAME", kOutputGroup);
+  bool compressions = false;
+  for (const FormatTraits& format : AllFormats()) compressions = compressions || (format.writable && !format.compressions.empty());
+  if (compressions) AddText(app, "--compression", line.compression, DescribeCompressions(), "NAME", kOutputGroup);
   if (FormatNamed("jpeg")->writable)
     AddText(app, "--quality", line.quality, "JPEG quality, 1 to 100 (default 95)", "PERCENT", kOutputGroup);
   AddText(app, "--save-preset", line.savePreset,
@@ -289,7 +307,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   AddEffectOptions(render, line, decls);
   AddOutputOptions(render, line, false);
   AddPluginOption(render, line);
-  render->footer(std::string(kRenderExamples) + missing);
+  render->footer(RenderExamples() + missing);
 
   CLI::App* loop = AddCommand(app, "loop", "Render a seamless loop: N frames of Animation Phase P + 360*k/N");
   AddFrameOptions(loop, line);
@@ -297,7 +315,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   AddOutputOptions(loop, line, true);
   AddLoopOptions(loop, line);
   AddPluginOption(loop, line);
-  loop->footer(std::string(kLoopExamples) + missing);
+  loop->footer(LoopExamples() + missing);
 
   CLI::App* info = AddCommand(app, "info", "Show the plug-in's identity and its declared parameters");
   AddPluginOption(info, line);

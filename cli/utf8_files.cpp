@@ -1,6 +1,7 @@
 #include "cli/utf8_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/cli_error.h"
@@ -73,6 +74,16 @@ std::string ReadWholeFile(const std::string& path, const std::string& what) {
   if (!standardInput) std::fclose(file);
   if (failed) throw CliError("cannot read " + what + " " + name + ": " + std::strerror(error));
   return text;
+}
+
+std::string EnvironmentVariable(const char* name) {
+#ifdef _WIN32
+  const wchar_t* value = _wgetenv(Wide(name).c_str());
+  return value ? Utf8Path(std::filesystem::path(value)) : "";
+#else
+  const char* value = std::getenv(name);
+  return value ? value : "";
+#endif
 }
 
 void SetBinaryMode(std::FILE* stream) {

@@ -21,6 +21,9 @@ std::string Utf8Path(const std::filesystem::path& path);
 // <what> <path>: <reason>" (a folder, a missing file, a read error).
 std::string ReadWholeFile(const std::string& path, const std::string& what);
 
+// An environment variable's value as UTF-8; "" when unset.
+std::string EnvironmentVariable(const char* name);
+
 // Puts standard input or output in binary mode (Windows translates line
 // ends otherwise).
 void SetBinaryMode(std::FILE* stream);
