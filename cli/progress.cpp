@@ -1,5 +1,6 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +52,13 @@ void RunShowingProgress(const std::string& what, double estimatedSeconds, bool s
   const auto start = std::chrono::steady_clock::now();
   auto line = [&] {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string text = what + "  " + FormatDuration(seconds);
+    std::string text = what + "  ";
+    if (estimatedSeconds > 0) {
+      char percent[16];
+      std::snprintf(percent, sizeof percent, "%2d%%  ", static_cast<int>(std::min(99.0, 100 * seconds / estimatedSeconds)));
+      text += percent;
+    }
+    text += FormatDuration(seconds);
     if (estimatedSeconds > 0 && seconds < estimatedSeconds)
       text += ", about " + FormatDuration(estimatedSeconds - seconds) + " left";
     return text;

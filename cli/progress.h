@@ -19,9 +19,9 @@ bool ErrorIsTerminal();
 namespace vortelle {
 
 // Runs task on a worker thread; meanwhile, when show is set, draws
-// "<what>  0:12" on standard error, with "about 0:18 left" when an estimate
-// of the whole time (seconds) is given, and ends the line when done. The
-// task's exception, if any, is thrown here.
+// "<what>  0:12" on standard error ("<what>  40%  0:12, about 0:18 left"
+// when an estimate of the whole time in seconds is given), and clears the
+// line when done. The task's exception, if any, is thrown here.
 void RunShowingProgress(const std::string& what, double estimatedSeconds, bool show, const std::function<void()>& task);
 
 }  // namespace vortelle
