@@ -125,6 +125,10 @@ void Loop(const LoadedEffect& effect, const CommandLine& line) {
   const LoopSettings loop = ResolveLoop(line);
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   AnimationPhaseIndex(effect);
+  if (output.path.empty()) {
+    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+    return;
+  }
   CheckStandardOutputUse(line, output);
 
   LoopRequest request;

@@ -178,17 +178,20 @@ void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::st
   const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
   const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
   std::vector<std::vector<char>> planes(channels.size(), std::vector<char>(pixels * sampleBytes));
+  std::vector<float> row(static_cast<size_t>(frame.width));
   for (size_t c = 0; c < channels.size(); ++c) {
     char* out = planes[c].data();
     for (int32_t y = 0; y < frame.height; ++y) {
-      for (int32_t x = 0; x < frame.width; ++x, out += sampleBytes) {
-        const float value = ChannelAsFloat(frame, x, y, channels[c].index);
-        if (half) {
-          const Imath::half rounded(value);
-          std::memcpy(out, &rounded, sizeof rounded);
-        } else {
-          std::memcpy(out, &value, sizeof value);
-        }
+      ChannelRowAsFloat(frame, y, channels[c].index, row.data());
+      if (!half) {
+        std::memcpy(out, row.data(), row.size() * sizeof(float));
+        out += row.size() * sizeof(float);
+        continue;
+      }
+      for (const float value : row) {
+        const Imath::half rounded(value);
+        std::memcpy(out, &rounded, sizeof rounded);
+        out += sizeof rounded;
       }
     }
   }

@@ -79,7 +79,7 @@ OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset,
   OutputSettings output;
   if (line.output && line.output->empty())
     throw UsageError(std::string("-o needs a file name") + (loop ? " or pattern, like frames/f_####.png" : ""));
-  if (!line.output && line.savePreset && !loop) return output;  // only the preset
+  if (!line.output && line.savePreset) return output;  // only the preset
   output.path = line.output.value_or(loop ? "vortelle_####.png" : "vortelle.png");
   const FormatTraits& format = OutputFormat(line, output.path, loop);
   output.image.format = &format;

@@ -31,7 +31,7 @@ struct LoopSettings {
 FrameShape ResolveFrame(const CommandLine& line, const PresetFrame& preset);
 
 // The output path and how to write it; path is "" when only --save-preset
-// was asked for (render). Loops take a pattern or a video.
+// was asked for. Loops take a pattern or a video.
 OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset, bool loop);
 
 // --frames, --range and --jobs.

@@ -109,7 +109,9 @@ void ReadFrame(const Json& section, const std::string& source, PresetFrame& fram
   const std::string where = source + ", \"" + kFrameKey + "\"";
   if (!section.is_object())
     throw CliError(where + ": " + section.dump() + " is not an object of frame settings (" + "Width, Height, Depth, Fit)");
-  for (const auto& [key, value] : section.items()) {
+  for (const auto& item : section.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     const auto whole = [&](long long low, long long high) {
       if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
         throw CliError(where + ", \"" + key + "\": " + value.dump() + " is not a whole number from " +

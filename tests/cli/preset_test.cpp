@@ -83,11 +83,13 @@ TEST(Preset, FrameSettingsReproduceTheLookAndTheCommandLineWins) {
 }
 
 TEST(Preset, SavingWithoutAnOutputRendersNothing) {
-  const TempFolder folder;
-  const RunResult run = RunVortelle({"--random-seed", "5", "--save-preset", "look.json"}, folder.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(folder.Files(), std::vector<std::string>{"look.json"});
-  EXPECT_NE(ReadFile(folder.Path("look.json")).find("\"Random Seed\": 5"), std::string::npos);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{}, {"render"}, {"loop", "--frames", "3"}}) {
+    const TempFolder folder;
+    const RunResult run = RunVortelle(Concat(command, {"--random-seed", "5", "--save-preset", "look.json"}), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"look.json"});
+    EXPECT_NE(ReadFile(folder.Path("look.json")).find("\"Random Seed\": 5"), std::string::npos);
+  }
 }
 
 }  // namespace
