@@ -42,9 +42,18 @@ std::string PluginPath(const std::vector<std::string>& args) {
   return ExecutableFolder() + DefaultPluginFileName();
 }
 
+// Help needs no plug-in: it says why the effect options are missing.
 bool AsksForHelpOrVersion(const std::vector<std::string>& args) {
-  for (size_t i = 1; i < args.size(); ++i)
-    if (args[i] == "-h" || args[i] == "--help" || args[i] == "--version" || (i == 1 && args[i] == "help")) return true;
+  bool command = false;  // the command's place is passed
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-h" || args[i] == "--help" || args[i] == "--version") return true;
+    if (args[i] == "--plugin") {
+      ++i;
+    } else if (args[i].rfind("--plugin=", 0) != 0 && !command) {
+      if (args[i] == "help") return true;
+      command = true;
+    }
+  }
   return false;
 }
 
@@ -221,7 +230,7 @@ int Run(const std::vector<std::string>& given) {
     std::fputs(Version(effect ? &*effect : nullptr).c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& error) {
-    return Fail(ExplainParseError(app, error), kExitUsage);
+    return Fail(ExplainParseError(error), kExitUsage);
   } catch (const CliError& error) {
     return Fail(error.what(), error.status());
   }

@@ -342,6 +342,9 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
                      line.command);
   }
   const std::string option = unknown->substr(0, unknown->find('='));
+  const std::vector<std::string> own = OptionNames(command);
+  if (std::find(own.begin(), own.end(), option) != own.end())
+    throw UsageError(option + " came after --, after which nothing is read as an option");
   // Known to another command?
   for (const char* other : kCommands) {
     if (other == line.command) continue;
@@ -350,8 +353,8 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
       throw UsageError(option + " is an option of " + other + ", not " + line.command + "; see vortelle help " +
                        line.command);
   }
-  throw UsageError("unknown option " + option + " for " + line.command +
-                   DidYouMean(ClosestNames(option, OptionNames(command))) + "; see vortelle help " + line.command);
+  throw UsageError("unknown option " + option + " for " + line.command + DidYouMean(ClosestNames(option, own)) +
+                   "; see vortelle help " + line.command);
 }
 
 std::string HelpText(const CLI::App& app, const std::string& command) {
@@ -360,15 +363,18 @@ std::string HelpText(const CLI::App& app, const std::string& command) {
                                         CLI::AppFormatMode::Normal);
 }
 
-std::string ExplainParseError(const CLI::App& app, const CLI::ParseError& error) {
-  (void)app;
+std::string ExplainParseError(const CLI::ParseError& error) {
   const std::string what = error.what();
   // "--width: 1 required PIXELS missing" → "--width needs a value".
   if (error.get_name() == "ArgumentMismatch") {
     const std::string option = what.substr(0, what.find(':'));
     return option + " needs a value";
   }
-  if (error.get_name() == "RequiredError") return what;
+  // "Could not convert: --quiet = maybe": a switch given a value.
+  if (error.get_name() == "ConversionError" && what.find(" = ") != std::string::npos) {
+    const size_t start = what.find("--");
+    if (start != std::string::npos) return what.substr(start, what.find(" = ") - start) + " is a switch and takes no value";
+  }
   return what;
 }
 

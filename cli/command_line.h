@@ -53,6 +53,6 @@ std::string HelpText(const CLI::App& app, const std::string& command);
 
 // A one-line message for CLI11's own parse errors (a missing value, a missing
 // required option).
-std::string ExplainParseError(const CLI::App& app, const CLI::ParseError& error);
+std::string ExplainParseError(const CLI::ParseError& error);
 
 }  // namespace vortelle

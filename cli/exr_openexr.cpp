@@ -56,18 +56,16 @@ class FileStream : public Imf::OStream {
 // bytes split into even and odd halves, then each byte as the difference
 // from the one before it, offset by 128.
 void ZipPredict(const uint8_t* raw, size_t size, uint8_t* out) {
+  const size_t pairs = size / 2;
   uint8_t* first = out;
   uint8_t* second = out + (size + 1) / 2;
-  for (size_t i = 0; i < size;) {
-    *first++ = raw[i++];
-    if (i < size) *second++ = raw[i++];
+  for (size_t k = 0; k < pairs; ++k) {
+    first[k] = raw[2 * k];
+    second[k] = raw[2 * k + 1];
   }
-  int previous = out[0];
-  for (size_t i = 1; i < size; ++i) {
-    const int difference = int{out[i]} - previous + (128 + 256);
-    previous = out[i];
-    out[i] = static_cast<uint8_t>(difference);
-  }
+  if (size % 2 != 0) first[pairs] = raw[size - 1];
+  // Last to first, so each byte's left neighbour is still the original.
+  for (size_t i = size - 1; i > 0; --i) out[i] = static_cast<uint8_t>(out[i] - out[i - 1] + 128);
 }
 
 int64_t WriteAt(exr_const_context_t, void* user, const void* buffer, uint64_t size, uint64_t offset,

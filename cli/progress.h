@@ -14,10 +14,6 @@ std::string FormatProgress(int done, int total, double elapsedSeconds);
 // True when standard error is a terminal.
 bool ErrorIsTerminal();
 
-}  // namespace vortelle
-
-namespace vortelle {
-
 // Runs task on a worker thread; meanwhile, when show is set, draws
 // "<what>  0:12" on standard error ("<what>  40%  0:12, about 0:18 left"
 // when an estimate of the whole time in seconds is given), and clears the

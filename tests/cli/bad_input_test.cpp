@@ -42,6 +42,8 @@ const BadInput kCases[] = {
     {"help on an unknown command", {"help", "lopp"}, "there is no command \"lopp\" (did you mean loop?)", kUsage},
     {"stray word", With({"render", "extra"}), "render takes no argument \"extra\"", kUsage},
     {"option without its value", {"--width"}, "--width needs a value", kUsage},
+    {"switch with a value", With({"--quiet=maybe"}), "--quiet is a switch and takes no value", kUsage},
+    {"option after --", {"render", "--", "-o", "{dir}/out.png"}, "-o came after --", kUsage},
     // Effect values, checked against the plug-in's declarations.
     {"slider above its range", With({"--scale", "200"}), "--scale 200 is outside the valid range 0.1 to 100", kUsage},
     {"slider below its range", With({"--contrast", "-0.5"}), "--contrast -0.5 is outside the valid range 0 to 5", kUsage},

@@ -79,6 +79,16 @@ const FormatCase kCases[] = {
     {"m.jpg", {}, "uint8", "", 8, Expect::kNear8},
 };
 
+// The half-float nearest value (ties to even), as a float: 11 significant bits
+// for normal halves, steps of 2^-24 below 2^-14. For the gray range 0 to 1.
+double RoundToHalf(float value) {
+  if (value == 0) return 0;
+  int exponent = 0;
+  std::frexp(value, &exponent);  // value = m * 2^exponent, m in [0.5, 1)
+  const double step = std::ldexp(1.0, std::max(exponent, -13) - 11);
+  return std::nearbyint(value / step) * step;
+}
+
 // Whether the sample read is what the world's value must become.
 bool Matches(Expect expect, double sample, const PixelFrame& frame, int32_t x, int32_t y, int c) {
   switch (expect) {
@@ -87,8 +97,7 @@ bool Matches(Expect expect, double sample, const PixelFrame& frame, int32_t x, i
     case Expect::kFloat: return std::fabs(sample - ChannelFloat(frame, x, y, c)) <= kPrintedFloatError;
     case Expect::kHalfOfFloat: {
       const float value = ChannelFloat(frame, x, y, c);
-      const _Float16 half = static_cast<_Float16>(value);  // the compiler's rounding, to nearest even
-      return std::fabs(sample - static_cast<float>(half)) <= kPrintedFloatError &&
+      return std::fabs(sample - RoundToHalf(value)) <= kPrintedFloatError &&
              std::fabs(sample - value) <= value * 0x1p-11 + kPrintedFloatError;
     }
     case Expect::kLevelOver255:
