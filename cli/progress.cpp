@@ -1,7 +1,12 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <exception>
+
+#include "host_library/threads.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -36,6 +41,40 @@ std::string FormatProgress(int done, int total, double elapsedSeconds) {
                          : "  " + FormatDuration(elapsedSeconds) + " in all";
   }
   return line;
+}
+
+void RunShowingProgress(const std::string& what, double estimatedSeconds, bool show, const std::function<void()>& task) {
+  if (!show) {
+    task();
+    return;
+  }
+  std::exception_ptr failure;
+  const auto start = std::chrono::steady_clock::now();
+  auto line = [&] {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string text = what + "  ";
+    if (estimatedSeconds > 0) {
+      char percent[16];
+      std::snprintf(percent, sizeof percent, "%2d%%  ", static_cast<int>(std::min(99.0, 100 * seconds / estimatedSeconds)));
+      text += percent;
+    }
+    text += FormatDuration(seconds);
+    if (estimatedSeconds > 0 && seconds < estimatedSeconds)
+      text += ", about " + FormatDuration(estimatedSeconds - seconds) + " left";
+    return text;
+  };
+  RunOnThreads(
+      1,
+      [&] {
+        try {
+          task();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      [&] { std::fprintf(stderr, "\r%-72s", line().c_str()); });
+  std::fprintf(stderr, "\r%-72s\r", "");
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool ErrorIsTerminal() {

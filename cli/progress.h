@@ -2,6 +2,7 @@
 // over itself on a terminal and not at all when output goes elsewhere.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vortelle {
@@ -12,5 +13,11 @@ std::string FormatProgress(int done, int total, double elapsedSeconds);
 
 // True when standard error is a terminal.
 bool ErrorIsTerminal();
+
+// Runs task on a worker thread; meanwhile, when show is set, draws
+// "<what>  0:12" on standard error ("<what>  40%  0:12, about 0:18 left"
+// when an estimate of the whole time in seconds is given), and clears the
+// line when done. The task's exception, if any, is thrown here.
+void RunShowingProgress(const std::string& what, double estimatedSeconds, bool show, const std::function<void()>& task);
 
 }  // namespace vortelle
