@@ -141,6 +141,16 @@ std::string VideoOutput::Failure(const std::string& what) {
   return "cannot write " + path_ + ": " + what + (last.empty() ? "" : ": " + last);
 }
 
+namespace {
+
+// How an ffmpeg that did not succeed ended, from its wait status.
+std::string HowItEnded(int status) {
+  if (WIFEXITED(status)) return "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+}
+
+}  // namespace
+
 void VideoOutput::AddFrame(const PixelFrame& frame) {
   if (frame.depth != 8 || frame.width != width_ || frame.height != height_ || !IsOpaqueGray(frame))
     throw CliError("cannot write " + path_ + ": videos take 8-bit gray frames of one size");
@@ -159,9 +169,10 @@ void VideoOutput::AddFrame(const PixelFrame& frame) {
       waitpid(static_cast<pid_t>(pid_), &status, 0);
       NoteChildProcess(0);
       pid_ = 0;
+      // Whether ffmpeg quit before or after the frames so far fitted in the
+      // pipe is a matter of timing: report its failure the same way.
       const std::string message =
-          Failure("ffmpeg stopped taking frames" +
-                  (WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")" : std::string()));
+          Failure(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "ffmpeg stopped taking frames" : HowItEnded(status));
       Stop();
       throw CliError(message);
     }
@@ -177,10 +188,7 @@ void VideoOutput::Finish() {
   NoteChildProcess(0);
   pid_ = 0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const std::string message = Failure(WIFEXITED(status) ? "ffmpeg failed (exit status " +
-                                                                std::to_string(WEXITSTATUS(status)) + ")"
-                                                          : "ffmpeg was killed by signal " +
-                                                                std::to_string(WTERMSIG(status)));
+    const std::string message = Failure(HowItEnded(status));
     Stop();
     throw CliError(message);
   }

@@ -116,7 +116,7 @@ TEST_F(Videos, AMissingOrFailingFfmpegLeavesNoVideo) {
     std::string message;
   } cases[] = {
       {"missing", folder.Path("none"), "the program " + folder.Path("none") + " was not found; videos are made by ffmpeg"},
-      {"failing at once", "/bin/false", "ffmpeg stopped taking frames (exit status 1)"},
+      {"failing at once", "/bin/false", "ffmpeg failed (exit status 1)"},
       {"failing with a partial file", folder.Path("broken-ffmpeg"), "Encoder gave up"},
   };
   for (const Case& c : cases) {
