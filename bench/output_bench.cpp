@@ -1,6 +1,6 @@
 // A 1920×1080 frame rendered through the plug-in binary, against writing it
-// to PNG and EXR the way vortelle does, in the same run: the writers should
-// cost a small part of a frame.
+// in each format and depth vortelle writes, the way vortelle does, in the
+// same run: writing should cost less than rendering.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,16 +30,27 @@ void BM_Render(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RenderEffectFrame(Effect(), values, kWidth, kHeight, depth));
 }
 
-void BM_Write(benchmark::State& state, const char* extension) {
-  const PixelFrame frame = Frame(static_cast<int>(state.range(0)));
-  const std::string path = "/tmp/vortelle-output-bench" + std::string(extension);
-  for (auto _ : state) WriteImage(path, frame);
+void BM_Write(benchmark::State& state, const char* format, const char* compression) {
+  ImageSettings settings;
+  settings.format = FormatNamed(format);
+  settings.depth = static_cast<int>(state.range(0));
+  settings.compression = compression;
+  const PixelFrame frame = Frame(RenderDepth(settings));
+  const std::string path = std::string("/tmp/vortelle-output-bench") + settings.format->extensions[0];
+  for (auto _ : state) WriteImage(path, frame, settings);
   std::remove(path.c_str());
 }
 
 BENCHMARK(BM_Render)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Write, png, ".png")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Write, exr, ".exr")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, png, "png", "")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, exr_zip, "exr", "zip")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, exr_piz, "exr", "piz")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, exr_dwaa, "exr", "dwaa")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, exr_none, "exr", "none")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_zip, "tiff", "zip")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_lzw, "tiff", "lzw")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, tiff_none, "tiff", "none")->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, jpeg, "jpeg", "")->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vortelle

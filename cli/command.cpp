@@ -3,22 +3,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/cli_error.h"
+#include "cli/command_line.h"
 #include "cli/frame_pattern.h"
-#include "cli/frame_progress.h"
 #include "cli/image_output.h"
 #include "cli/info_report.h"
+#include "cli/interrupt_cleanup.h"
+#include "cli/job_settings.h"
 #include "cli/loop_render.h"
 #include "cli/output_file.h"
-#include "cli/param_text.h"
 #include "cli/preset.h"
 #include "cli/progress.h"
+#include "cli/suggest.h"
+#include "cli/utf8_files.h"
+#include "cli/video_output.h"
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
@@ -26,301 +35,251 @@
 namespace vortelle {
 namespace {
 
-constexpr const char* kDefaultOutput = "vortelle.png";
-constexpr const char* kDefaultLoopOutput = "vortelle_####.png";
-constexpr int kMaxRenderThreads = 1024;
-
-constexpr const char* kExamples = R"(Examples:
-  vortelle                                   one 1920x1080 frame with the defaults, vortelle.png
-  vortelle render --flow-type swirl --scale 3 --random-seed 17 -o swirl.png
-  vortelle render --depth 16 --width 4096 --height 4096 -o height.png
-  vortelle render -o map.exr                 32-bit float EXR
-  vortelle loop --frames 120 -o frames/marble_####.png
-                                             a seamless 120-frame loop (frames 0000 to 0119)
-  vortelle loop --frames 120 --range 60-119 -o frames/marble_####.png
-                                             the second half of the same loop
-  vortelle render --random-seed 17 --save-preset look.json -o look.png
-  vortelle render --preset look.json --contrast 2 -o look2.png
-  vortelle info                              the plug-in and its parameters
-Frame and effect options go with render and loop. Effect options take values
-as in the host: sliders and angles (degrees) as numbers, Flow Type by item name
-or number, Offset as X,Y in pixels.)";
-
-// Everything the command line holds, as text until it is checked.
-struct Options {
-  std::string plugin;
-  std::string output;
-  int width = 1920;
-  int height = 1080;
-  std::optional<int> depth;
-  std::string preset;
-  std::string savePreset;
-  std::vector<std::string> effectTexts;  // by parameter index
-  std::vector<CLI::Option*> effectOptions;
-  int frames = 0;
-  std::string range;
-  int jobs = 0;
-  std::optional<int> threads;
-  bool quiet = false;
-};
-
 // --plugin must be known before the options are: they come from the plug-in.
-std::string PluginPath(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) return argv[i + 1];
-    if (std::strncmp(argv[i], "--plugin=", 9) == 0) return argv[i] + 9;
+std::string PluginPath(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--plugin" && i + 1 < args.size()) return args[i + 1];
+    if (args[i].rfind("--plugin=", 0) == 0) return args[i].substr(9);
   }
-  if (const char* fromEnvironment = std::getenv("VORTELLE_PLUGIN"); fromEnvironment && *fromEnvironment)
+  if (const std::string fromEnvironment = EnvironmentVariable("VORTELLE_PLUGIN"); !fromEnvironment.empty())
     return fromEnvironment;
   return ExecutableFolder() + DefaultPluginFileName();
 }
 
-bool AsksForHelpOrVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help" || arg == "--version") return true;
+// Help needs no plug-in: it says why the effect options are missing.
+bool AsksForHelpOrVersion(const std::vector<std::string>& args) {
+  bool command = false;  // the command's place is passed
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-h" || args[i] == "--help" || args[i] == "--version") return true;
+    if (args[i] == "--plugin") {
+      ++i;
+    } else if (args[i].rfind("--plugin=", 0) != 0 && !command) {
+      if (args[i] == "help") return true;
+      command = true;
+    }
   }
   return false;
 }
 
-std::string EffectOptionHelp(const ParamDecl& decl) {
-  std::string help = "\"" + decl.name + "\": ";
-  switch (decl.kind) {
-    case ParamKind::kPoint: help += "X,Y in pixels"; break;
-    case ParamKind::kAngle: help += "degrees"; break;
-    default: help += DescribeAccepted(decl); break;
-  }
-  if (decl.kind == ParamKind::kFloatSlider || decl.kind == ParamKind::kIntSlider) {
-    const auto low = decl.kind == ParamKind::kFloatSlider ? FormatFloat(static_cast<float>(decl.sliderMin))
-                                                          : FormatNumber(decl.sliderMin);
-    const auto high = decl.kind == ParamKind::kFloatSlider ? FormatFloat(static_cast<float>(decl.sliderMax))
-                                                           : FormatNumber(decl.sliderMax);
-    if (decl.sliderMin != decl.validMin || decl.sliderMax != decl.validMax)
-      help += " (slider " + low + " to " + high + ")";
-  }
-  const std::string dephault = decl.kind == ParamKind::kPoint
-                                   ? FormatNumber(decl.dephaultX) + "%," + FormatNumber(decl.dephaultY) + "% of the frame"
-                               : decl.kind == ParamKind::kFloatSlider ? FormatFloat(static_cast<float>(decl.dephault))
-                                                                      : FormatParamValue(decl, {decl.dephault, 0.0});
-  return help + "; default " + dephault;
+// The loader's message, and where vortelle looks for the plug-in.
+std::string ExplainLoadFailure(const std::string& message) {
+  if (message.rfind("plug-in not found", 0) != 0) return message;
+  return message + " (vortelle looks beside itself for " + DefaultPluginFileName() +
+         "; name another with --plugin FILE or $VORTELLE_PLUGIN)";
 }
 
-void AddEffectOptions(CLI::App& app, const std::vector<ParamDecl>& decls, Options& options) {
-  options.effectTexts.assign(decls.size(), "");
-  options.effectOptions.assign(decls.size(), nullptr);
-  for (const ParamDecl* decl : SettableParams(decls)) {
-    std::string name = OptionName(decl->name);
-    if (name.empty() || app.get_option_no_throw("--" + name)) name = "param-" + std::to_string(decl->index);
-    options.effectOptions[decl->index] =
-        app.add_option("--" + name, options.effectTexts[decl->index], EffectOptionHelp(*decl))
-            ->group("Effect options (from the plug-in's declarations)")
-            ->type_name(decl->kind == ParamKind::kPoint ? "X,Y" : decl->kind == ParamKind::kPopup ? "ITEM" : "NUMBER");
+Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
+  if (!line.preset) return {};
+  if (line.preset->empty()) throw UsageError("--preset needs a file name (- for standard input)");
+  return ReadPreset(*line.preset, effect.decls);
+}
+
+void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, const ParamValues& values,
+                       const PresetFrame& frame) {
+  if (!line.savePreset) return;
+  if (line.savePreset->empty()) throw UsageError("--save-preset needs a file name");
+  const std::string text = PresetJson(effect.decls, values, frame);
+  if (*line.savePreset == "-") {
+    WriteToStandardOutput(false, [&](std::FILE* file) { std::fwrite(text.data(), 1, text.size(), file); });
+    return;
   }
-}
-
-// Defaults, then the preset, then the command line: later ones win.
-ParamValues ResolveValues(const LoadedEffect& effect, const Options& options, int32_t width, int32_t height) {
-  ParamValues values = DefaultValues(effect.decls, width, height);
-  if (!options.preset.empty()) ApplyPreset(options.preset, effect.decls, values);
-  for (const ParamDecl* decl : SettableParams(effect.decls)) {
-    const CLI::Option* option = options.effectOptions[decl->index];
-    if (!option || option->count() == 0) continue;
-    try {
-      values[decl->index] = ParseParamValue(*decl, options.effectTexts[decl->index]);
-    } catch (const HostError& error) {
-      throw HostError(option->get_name() + " " + error.what());
-    }
-  }
-  return values;
-}
-
-void CheckSize(const Options& options) {
-  auto check = [](const char* name, int value) {
-    if (value < 1 || value > kMaxFrameSize)
-      throw HostError(std::string(name) + " " + std::to_string(value) + " is outside 1 to " +
-                      std::to_string(kMaxFrameSize) + " pixels");
-  };
-  check("--width", options.width);
-  check("--height", options.height);
-}
-
-void SavePresetIfAsked(const LoadedEffect& effect, const Options& options, const ParamValues& values) {
-  if (options.savePreset.empty()) return;
-  const std::string text = PresetJson(effect.decls, values);
-  WriteAtomically(options.savePreset, [&](const std::string& temporary) {
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) throw HostError("cannot write " + options.savePreset);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) throw HostError("cannot write " + options.savePreset);
+  PrepareOutputPath(*line.savePreset);
+  WriteAtomically(*line.savePreset, [&](std::FILE* file) {
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+      throw CliError("cannot write " + *line.savePreset + ": " + std::strerror(errno));
   });
 }
 
-void Render(const LoadedEffect& effect, const Options& options) {
-  CheckSize(options);
-  const std::string output = options.output.empty() ? kDefaultOutput : options.output;
-  const ImageFormat format = ImageFormatOf(output);
-  const int depth = options.depth.value_or(DefaultDepth(format));
-  CheckDepthFits(format, depth);
-  const ParamValues values = ResolveValues(effect, options, options.width, options.height);
-  CheckWritable(output);
-  SavePresetIfAsked(effect, options, values);
-  const PixelFrame frame =
-      !options.quiet && ErrorIsTerminal()
-          ? RenderFrameShowingProgress(effect, values, options.width, options.height, depth)
-          : RenderEffectFrame(effect, values, options.width, options.height, depth);
-  WriteImage(output, frame);
+void CheckStandardOutputUse(const CommandLine& line, const OutputSettings& output) {
+  if (output.path == "-" && line.savePreset && *line.savePreset == "-")
+    throw UsageError("-o - and --save-preset - cannot both write to standard output");
+  if (output.path == "-") CheckStandardOutputIsNotATerminal();
 }
 
-// "A-B" (inclusive) or a single frame "A", within 0..frames-1.
-void ParseRange(const std::string& text, int frames, int& first, int& last) {
-  first = 0;
-  last = frames - 1;
-  if (text.empty()) return;
-  const size_t dash = text.find('-');
-  try {
-    size_t used = 0;
-    first = std::stoi(text.substr(0, dash), &used);
-    if (used != (dash == std::string::npos ? text.size() : dash)) throw std::invalid_argument(text);
-    last = first;
-    if (dash != std::string::npos) {
-      const std::string tail = text.substr(dash + 1);
-      last = std::stoi(tail, &used);
-      if (used != tail.size()) throw std::invalid_argument(text);
-    }
-  } catch (const std::logic_error&) {
-    throw HostError("--range \"" + text + "\" is not A-B: first and last frame, counted from 0");
-  }
-  if (first < 0 || last < first || last >= frames)
-    throw HostError("--range " + text + " is outside the loop's frames 0 to " + std::to_string(frames - 1));
+// Big frames take seconds: estimate from a small frame how long, for the
+// progress line.
+constexpr double kShowProgressFromPixels = 16e6;
+
+double EstimateRenderSeconds(const LoadedEffect& effect, const ParamValues& values, const FrameShape& shape,
+                             int depth) {
+  constexpr int32_t kProbe = 128;
+  FrameShape probe{kProbe, kProbe, Fit::kStretch};
+  const auto start = std::chrono::steady_clock::now();
+  RenderShapedFrame(effect, values, probe, depth);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return seconds * (static_cast<double>(RenderWidth(shape)) * RenderHeight(shape)) / (kProbe * kProbe);
 }
 
-void Loop(const LoadedEffect& effect, const Options& options) {
-  CheckSize(options);
-  if (options.frames < 1 || options.frames > 1000000)
-    throw HostError("--frames " + std::to_string(options.frames) + " is outside 1 to 1000000");
-  if (options.jobs < 0) throw HostError("--jobs " + std::to_string(options.jobs) + " must be 1 or more");
-  LoopRequest request;
-  request.frames = options.frames;
-  ParseRange(options.range, options.frames, request.first, request.last);
-  const std::string pattern = options.output.empty() ? kDefaultLoopOutput : options.output;
-  request.output = ParseFramePattern(pattern);
-  const ImageFormat format = ImageFormatOf(FramePath(request.output, request.first));
-  request.depth = options.depth.value_or(DefaultDepth(format));
-  CheckDepthFits(format, request.depth);
-  request.width = options.width;
-  request.height = options.height;
-  request.jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
-  request.showProgress = !options.quiet && ErrorIsTerminal();
-  const ParamValues values = ResolveValues(effect, options, options.width, options.height);
+void Render(const LoadedEffect& effect, const CommandLine& line) {
+  const Preset preset = ReadPresetIfAsked(effect, line);
+  const FrameShape shape = ResolveFrame(line, preset.frame);
+  const OutputSettings output = ResolveOutput(line, preset.frame, false);
+  const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
+  CheckStandardOutputUse(line, output);
+  if (!output.path.empty() && output.path != "-") PrepareOutputPath(output.path);
+  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+  if (output.path.empty()) return;
+
+  const double pixels = static_cast<double>(RenderWidth(shape)) * RenderHeight(shape);
+  const bool show = !line.quiet && ErrorIsTerminal() && pixels >= kShowProgressFromPixels;
+  const int depth = RenderDepth(output.image);
+  const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+  // The effect reports bands done from the thread it was sent as index 0.
+  std::atomic<int> bandsDone{0}, bands{0};
+  RenderControl control;
+  control.progress = [&](int32_t done, int32_t total) {
+    bands = total;
+    bandsDone = done;
+  };
+  PixelFrame frame;
+  RunShowingProgress(
+      "rendering " + size, show ? EstimateRenderSeconds(effect, values, shape, depth) : 0, show,
+      [&] { frame = RenderShapedFrame(effect, values, shape, depth, &control); },
+      [&] { return std::pair<int, int>{bandsDone.load(), bands.load()}; });
+  RunShowingProgress("writing " + (output.path == "-" ? std::string("to standard output") : output.path), 0, show,
+                     [&] { WriteImage(output.path, frame, output.image); });
+}
+
+void Loop(const LoadedEffect& effect, const CommandLine& line) {
+  const Preset preset = ReadPresetIfAsked(effect, line);
+  const FrameShape shape = ResolveFrame(line, preset.frame);
+  const OutputSettings output = ResolveOutput(line, preset.frame, true);
+  const LoopSettings loop = ResolveLoop(line);
+  const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   AnimationPhaseIndex(effect);
-  CheckWritable(FramePath(request.output, request.first));
-  SavePresetIfAsked(effect, options, values);
+  if (output.path.empty()) {
+    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+    return;
+  }
+  CheckStandardOutputUse(line, output);
+
+  LoopRequest request;
+  request.frames = loop.frames;
+  request.first = loop.first;
+  request.last = loop.last;
+  request.jobs = loop.jobs;
+  request.showProgress = !line.quiet && ErrorIsTerminal();
+  request.shape = shape;
+  request.depth = RenderDepth(output.image);
+
+  if (output.image.format->video) {
+    if (line.range)
+      throw UsageError("--range renders part of a loop as frame files; a video holds the whole loop");
+    CheckVideoFrameSize(*output.image.format, shape.width, shape.height);
+    PrepareOutputPath(output.path);
+    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+    VideoOutput video(output.path, *output.image.format, shape.width, shape.height, output.fps);
+    request.inOrder = true;
+    request.write = [&](int, const PixelFrame& frame) { video.AddFrame(frame); };
+    RenderLoop(effect, values, request);
+    video.Finish();
+    return;
+  }
+
+  std::optional<FramePattern> pattern;
+  if (output.path != "-") {
+    pattern = ParseFramePattern(output.path);
+    CheckPatternDigits(output.path, *pattern, loop.frames - 1);
+    PrepareOutputPath(FramePath(*pattern, loop.first));
+  }
+  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+  request.inOrder = !pattern;  // standard output: one frame after another
+  request.write = [&](int k, const PixelFrame& frame) {
+    WriteImage(pattern ? FramePath(*pattern, k) : "-", frame, output.image);
+  };
   RenderLoop(effect, values, request);
 }
 
-// The options: frame options and one per declared effect parameter on the
-// command itself (render and loop fall through to them), loop's own on loop.
-void DefineOptions(CLI::App& app, Options& options, const LoadedEffect* effect, const std::string& loadError) {
-  app.footer(std::string(kExamples) + (loadError.empty() ? "" : "\n\nThe effect options are missing: " + loadError));
-  std::string version = "vortelle " VORTELLE_VERSION;
+void Help(CLI::App& app, const CommandLine& line) {
+  for (const char* command : kCommands) {
+    if (line.helpTopic.empty() || line.helpTopic == command) {
+      std::fputs(HelpText(app, line.helpTopic).c_str(), stdout);
+      return;
+    }
+  }
+  throw UsageError("there is no command \"" + line.helpTopic + "\"" +
+                   DidYouMean(ClosestNames(line.helpTopic, {"render", "loop", "info", "help"})) +
+                   "; the commands are render, loop, info and help");
+}
+
+std::string Version(const LoadedEffect* effect) {
+  std::string version = "vortelle " VORTELLE_VERSION "\n";
   if (effect)
-    version += "\nplug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " + effect->path;
-  app.set_version_flag("--version", version);
-  app.require_subcommand(0, 1);
-  // An option given twice takes its last value.
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.fallthrough();
-  app.add_option("--plugin", options.plugin, "The plug-in binary to drive (default: " + DefaultPluginFileName() +
-                                                 " beside vortelle, or $VORTELLE_PLUGIN)");
-  const std::string frameGroup = "Frame options (render and loop)";
-  app.add_option("-o,--output", options.output,
-                 std::string("Output file (render; default ") + kDefaultOutput + ") or frame pattern (loop; default " +
-                     kDefaultLoopOutput + "). Format from the extension: " + SupportedFormats())
-      ->group(frameGroup);
-  app.add_option("--width", options.width, "Frame width in pixels, 1 to 30000")->capture_default_str()->group(frameGroup);
-  app.add_option("--height", options.height, "Frame height in pixels, 1 to 30000")->capture_default_str()->group(frameGroup);
-  app.add_option("--depth", options.depth, "Bits per channel: 8, 16 or 32 (float); default 8 for PNG, 32 for EXR")
-      ->check(CLI::IsMember({8, 16, 32}))
-      ->group(frameGroup);
-  app.add_option("--preset", options.preset, "Read effect values from a JSON preset; options given here win")
-      ->group(frameGroup);
-  app.add_option("--save-preset", options.savePreset, "Write the effect values used to a JSON preset")->group(frameGroup);
-  app.add_option("--threads", options.threads,
-                 "Threads that paint a frame, band by band (default: all cores); a loop's frames in flight share them")
-      ->group(frameGroup);
-  app.add_flag("--quiet", options.quiet, "No progress display (there is none unless standard error is a terminal)")
-      ->group(frameGroup);
-  if (effect) AddEffectOptions(app, effect->decls, options);
-
-  app.add_subcommand("render", "Render one frame (also what plain `vortelle` does)");
-  CLI::App* loop = app.add_subcommand("loop", "Render a seamless loop: Animation Phase runs P + 360*k/N for k = 0..N-1");
-  loop->add_option("--frames", options.frames, "Frames in the loop (N)")->required();
-  loop->add_option("--range", options.range, "Render only frames A to B of the loop (e.g. 0-59), for render farms");
-  loop->add_option("--jobs", options.jobs,
-                   "Frames in flight at once (default: all cores): their bands share the --threads painters, "
-                   "and each writes its own file");
-  loop->footer("Frame and effect options: see vortelle --help. The pattern's #### (or %04d) is the frame number.");
-  app.add_subcommand("info", "Show the plug-in's identity and its declared parameters");
+    version += "plug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " +
+               effect->path + "\n";
+  return version;
 }
 
-// The pool started at load has a thread per core; --threads replaces it.
-void UseRenderThreads(LoadedEffect& effect, int threads) {
-  if (threads < 1 || threads > kMaxRenderThreads)
-    throw HostError("--threads " + std::to_string(threads) + " is outside 1 to " + std::to_string(kMaxRenderThreads));
-  effect.pool = std::make_unique<ThreadPool>(threads);
-}
-
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "vortelle: %s\n", message.c_str());
-  return 1;
+  return status;
+}
+
+int Run(const std::vector<std::string>& given) {
+  const std::vector<std::string> args = WithDefaultCommand(given);
+  CommandLine line;
+  std::optional<LoadedEffect> effect;
+  std::string loadError;
+  try {
+    effect = LoadEffect(PluginPath(args), {kEffectName, kMatchName});
+  } catch (const HostError& error) {
+    loadError = ExplainLoadFailure(error.what());
+    if (!AsksForHelpOrVersion(args)) return Fail(loadError, kExitFailed);
+  }
+
+  CLI::App app("", "vortelle");
+  DefineCommandLine(app, line, effect ? &effect->decls : nullptr, loadError);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);  // CLI11 takes them last first
+    app.parse(reversed);
+    FinishCommandLine(app, line);
+  } catch (const CLI::CallForHelp&) {
+    std::string command;
+    for (const char* name : kCommands)
+      if (app.got_subcommand(name)) command = name;
+    std::fputs(HelpText(app, command).c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::fputs(Version(effect ? &*effect : nullptr).c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return Fail(ExplainParseError(error), kExitUsage);
+  } catch (const CliError& error) {
+    return Fail(error.what(), error.status());
+  }
+
+  try {
+    if (line.command == "help") {
+      Help(app, line);
+      return 0;
+    }
+    if (!effect) return Fail(loadError, kExitFailed);
+    // The pool started at load has a thread per core; --threads replaces it.
+    if (const int threads = ResolveThreads(line); threads > 0) effect->pool = std::make_unique<ThreadPool>(threads);
+    if (line.command == "info") std::fputs(InfoReport(*effect).c_str(), stdout);
+    else if (line.command == "loop") Loop(*effect, line);
+    else Render(*effect, line);
+  } catch (const CliError& error) {
+    RemoveMadeFolders();
+    return Fail(error.what(), error.status());
+  } catch (const HostError& error) {
+    RemoveMadeFolders();
+    return Fail(error.what(), kExitFailed);
+  } catch (const std::exception& error) {
+    RemoveMadeFolders();
+    return Fail(std::string("unexpected failure: ") + error.what(), kExitFailed);
+  }
+  KeepMadeFolders();
+  return 0;
 }
 
 }  // namespace
 
-int RunCommand(int argc, char** argv) {
-  Options options;
-  options.plugin = PluginPath(argc, argv);
-  std::optional<LoadedEffect> effect;
-  std::string loadError;
-  try {
-    effect = LoadEffect(options.plugin, {kEffectName, kMatchName});
-  } catch (const HostError& error) {
-    loadError = error.what();
-    if (!AsksForHelpOrVersion(argc, argv)) return Fail(loadError);
-  }
-
-  CLI::App app("vortelle: renders Vortelle's fluid maps to PNG and EXR through the plug-in itself.", "vortelle");
-  DefineOptions(app, options, effect ? &*effect : nullptr, loadError);
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "vortelle: %s\n", e.what());
-    return 2;
-  }
-
-  if (!effect) return Fail(loadError);
-  try {
-    if (options.threads) UseRenderThreads(*effect, *options.threads);
-    if (app.got_subcommand("info")) {
-      std::fputs(InfoReport(*effect).c_str(), stdout);
-    } else if (app.got_subcommand("loop")) {
-      Loop(*effect, options);
-    } else {
-      Render(*effect, options);
-    }
-  } catch (const HostError& error) {
-    return Fail(error.what());
-  } catch (const std::exception& error) {
-    return Fail(std::string("unexpected failure: ") + error.what());
-  }
-  return 0;
+int RunCommand(const std::vector<std::string>& args) {
+  InstallInterruptCleanup();
+  return Run(args);
 }
+
+int RunCommand(int argc, char** argv) { return RunCommand(std::vector<std::string>(argv, argv + argc)); }
 
 }  // namespace vortelle

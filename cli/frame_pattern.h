@@ -14,9 +14,14 @@ struct FramePattern {
   int digits = 0;      // zero-padded width; numbers wider than this are kept whole
 };
 
-// Throws HostError when the pattern has no frame number or more than one.
+// Throws UsageError when the pattern has no frame number or more than one.
 FramePattern ParseFramePattern(const std::string& pattern);
 
 std::string FramePath(const FramePattern& pattern, int frame);
+
+// Throws UsageError when a padded number is narrower than lastFrame, whose
+// name would then sort out of order ("two_99.png", then "two_100.png"). An
+// unpadded %d is the user's choice.
+void CheckPatternDigits(const std::string& text, const FramePattern& pattern, int lastFrame);
 
 }  // namespace vortelle

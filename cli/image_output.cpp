@@ -1,53 +1,52 @@
 #include "cli/image_output.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
+#include "cli/cli_error.h"
 #include "cli/output_file.h"
-#include "host_library/host_error.h"
 
 namespace vortelle {
+namespace {
 
-ImageFormat ImageFormatOf(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return ImageFormat::kPng;
-#if VORTELLE_HAVE_OPENEXR
-  if (extension == ".exr") return ImageFormat::kExr;
-#else
-  if (extension == ".exr") throw HostError("this build of vortelle cannot write .exr files; use .png");
+void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings) {
+  const std::string compression = settings.compression.empty() && !settings.format->compressions.empty()
+                                      ? settings.format->compressions[0]
+                                      : settings.compression;
+  switch (settings.format->format) {
+    case FileFormat::kPng: WritePng(file, frame); break;
+#if VORTELLE_WRITES_EXR
+    case FileFormat::kExr: WriteExr(file, frame, settings.depth == 16, compression); break;
 #endif
-  throw HostError("unknown output format \"" + (extension.empty() ? path : extension) + "\": use " +
-                  SupportedFormats());
+#if VORTELLE_WRITES_TIFF
+    case FileFormat::kTiff: WriteTiff(file, frame, compression); break;
+#endif
+#if VORTELLE_WRITES_JPEG
+    case FileFormat::kJpeg: WriteJpeg(file, frame, settings.quality); break;
+#endif
+    default: throw CliError(std::string("this build of vortelle does not write ") + settings.format->name + " files");
+  }
 }
 
-int DefaultDepth(ImageFormat format) { return format == ImageFormat::kExr ? 32 : 8; }
+}  // namespace
 
-void CheckDepthFits(ImageFormat format, int depth) {
-  if (format != ImageFormat::kPng) return;
-  if (depth == 32) throw HostError("PNG holds 8 or 16 bits per channel: use --depth 8 or 16, or write .exr");
-#if !VORTELLE_HAVE_LIBPNG
-  if (depth == 16) throw HostError("this build of vortelle writes 8-bit PNG only: use --depth 8");
-#endif
+int RenderDepth(const ImageSettings& settings) {
+  if (settings.format->format == FileFormat::kExr && settings.depth == 16) return 32;
+  return settings.depth;
 }
 
-std::string SupportedFormats() {
-#if VORTELLE_HAVE_OPENEXR
-  return ".png or .exr";
-#else
-  return ".png";
-#endif
-}
-
-void WriteImage(const std::string& path, const PixelFrame& frame) {
-  const ImageFormat format = ImageFormatOf(path);
-  CheckDepthFits(format, frame.depth);
-  WriteAtomically(path, [&](const std::string& temporary) {
-    if (format == ImageFormat::kExr) WriteExr(temporary, frame);
-    else WritePng(temporary, frame);
-  });
+void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings) {
+  const auto write = [&](std::FILE* file) {
+    try {
+      Encode(file, frame, settings);
+    } catch (const CliError& error) {  // the writers give the reason only
+      throw CliError("cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " + error.what());
+    }
+  };
+  if (path == "-") {
+    // EXR and TIFF writers seek back to fill in offsets.
+    const bool seekable = settings.format->format == FileFormat::kExr || settings.format->format == FileFormat::kTiff;
+    WriteToStandardOutput(seekable, write);
+  } else {
+    WriteAtomically(path, write);
+  }
 }
 
 }  // namespace vortelle

@@ -1,32 +1,35 @@
-// Writing a frame to an image file whose format follows its extension.
+// Writing a frame to an image file in the format its settings name.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
+#include "cli/file_format.h"
 #include "host_library/pixel_frame.h"
 
 namespace vortelle {
 
-enum class ImageFormat { kPng, kExr };
+struct ImageSettings {
+  const FormatTraits* format = nullptr;
+  int depth = 8;            // bits per channel in the file (--depth)
+  std::string compression;  // one of the format's; "" for its default
+  int quality = 95;         // JPEG
+};
 
-// The format for path's extension (.png or .exr, any case); throws HostError
-// for other extensions and for formats this build cannot write.
-ImageFormat ImageFormatOf(const std::string& path);
+// The depth of the world to render for the file. A half-float EXR comes from
+// a float world, rounded once to half.
+int RenderDepth(const ImageSettings& settings);
 
-// The depth to render when none is asked for: 8 for PNG, 32 for EXR.
-int DefaultDepth(ImageFormat format);
+// Writes frame, rendered at WorldDepth, to path whole or not at all; "-" is
+// standard output.
+void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings);
 
-// Throws HostError when the format cannot hold frames of this depth.
-void CheckDepthFits(ImageFormat format, int depth);
-
-// Writes the frame whole or not at all (see WriteAtomically).
-void WriteImage(const std::string& path, const PixelFrame& frame);
-
-// Which formats this build writes, for help texts.
-std::string SupportedFormats();
-
-// Format writers, each writing to a fresh file at path.
-void WritePng(const std::string& path, const PixelFrame& frame);
-void WriteExr(const std::string& path, const PixelFrame& frame);
+// Format writers, each writing a whole file into an open, empty file; they
+// throw CliError with the reason alone ("No space left on device"), which
+// WriteImage puts after the path. Which exist depends on the build.
+void WritePng(std::FILE* file, const PixelFrame& frame);
+void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression);
+void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression);
+void WriteJpeg(std::FILE* file, const PixelFrame& frame, int quality);
 
 }  // namespace vortelle

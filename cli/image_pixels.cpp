@@ -38,3 +38,22 @@ float ChannelAsFloat(const PixelFrame& frame, int32_t x, int32_t y, int channel)
 }
 
 }  // namespace vortelle
+
+namespace vortelle {
+
+void ChannelRowAsFloat(const PixelFrame& frame, int32_t y, int channel, float* out) {
+  const uint8_t* pixel = PixelAt(frame, 0, y);
+  if (frame.depth == 8) {
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 4) out[x] = pixel[channel] / 255.0f;
+  } else if (frame.depth == 16) {
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 8) {
+      uint16_t value;
+      std::memcpy(&value, pixel + 2 * channel, sizeof value);
+      out[x] = value / 32768.0f;
+    }
+  } else {
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 16) std::memcpy(out + x, pixel + 4 * channel, sizeof(float));
+  }
+}
+
+}  // namespace vortelle

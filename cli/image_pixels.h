@@ -28,4 +28,7 @@ inline uint16_t World16FromPng16(uint16_t value) {
 // the world's own scale: 8-bit / 255, 16-bit / 32768, float unchanged.
 float ChannelAsFloat(const PixelFrame& frame, int32_t x, int32_t y, int channel);
 
+// The same for a whole row, into out[0..width).
+void ChannelRowAsFloat(const PixelFrame& frame, int32_t y, int channel, float* out);
+
 }  // namespace vortelle

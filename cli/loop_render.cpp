@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 
-#include "cli/image_output.h"
+#include "cli/cli_error.h"
 #include "cli/progress.h"
 #include "effect/param_table.h"
-#include "host_library/host_error.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -23,7 +23,7 @@ int AnimationPhaseIndex(const LoadedEffect& effect) {
   const std::string name = RowOf(kAnimationPhase).name;
   for (const ParamDecl& decl : effect.decls)
     if (decl.name == name && decl.kind == ParamKind::kAngle) return decl.index;
-  throw HostError("the plug-in declares no \"" + name + "\" angle to loop over");
+  throw CliError("the plug-in declares no \"" + name + "\" angle to loop over");
 }
 
 void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const LoopRequest& request) {
@@ -32,6 +32,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   const int total = request.last - request.first + 1;
 
   std::atomic<int> next{request.first};
+  std::atomic<int> written{request.first};  // in order: the frame whose turn it is
   std::atomic<int> done{0};
   std::atomic<bool> stop{false};
   Mutex failureLock;
@@ -39,14 +40,20 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   std::string failure;
 
   // Each thread takes the next frame until none are left or one has failed.
+  // In order, a rendered frame waits for its turn: at most one frame per
+  // thread is held.
   auto work = [&] {
     ParamValues frameValues = values;
     for (int k = next++; k <= request.last && !stop; k = next++) {
       try {
         frameValues[phaseIndex].x = LoopPhase(startPhase, k, request.frames);
-        const PixelFrame frame = RenderEffectFrame(effect, frameValues, request.width, request.height, request.depth);
-        WriteImage(FramePath(request.output, k), frame);
+        const PixelFrame frame = RenderShapedFrame(effect, frameValues, request.shape, request.depth);
+        if (request.inOrder)
+          while (written.load() != k && !stop) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (stop) break;
+        request.write(k, frame);
         ++done;
+        ++written;
       } catch (const std::exception& error) {
         // Of several frames failing at once, report the earliest.
         std::lock_guard<Mutex> lock(failureLock);
@@ -68,7 +75,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     if (request.showProgress) std::fprintf(stderr, "\r%-60s", line().c_str());
   });
   if (request.showProgress) std::fprintf(stderr, "\r%-60s\n", line().c_str());
-  if (!failure.empty()) throw HostError(failure);
+  if (!failure.empty()) throw CliError(failure);
 }
 
 }  // namespace vortelle

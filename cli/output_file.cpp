@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fcntl.h>
 
-#include "host_library/host_error.h"
+#include "cli/cli_error.h"
+#include "cli/interrupt_cleanup.h"
+#include "cli/utf8_files.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -29,55 +31,150 @@ long ProcessId() {
 #endif
 }
 
-// Creates a new, empty file beside path that no other writer has: a hidden
-// name made unique by process and counter, created exclusively.
-std::string CreateTemporaryBeside(const std::string& path) {
+int OpenExclusive(const std::string& path) {
+#ifdef _WIN32
+  return _wopen(FsPath(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+}
+
+void CloseDescriptor(int fd) {
+#ifdef _WIN32
+  _close(fd);
+#else
+  close(fd);
+#endif
+}
+
+// A new, empty file beside path that no other writer has: a hidden name made
+// unique by process and counter, created exclusively and noted for removal
+// before it exists. Returns its descriptor; name and slot are set.
+int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot) {
   static std::atomic<unsigned> counter{0};
-  const fs::path target(path);
-  const fs::path folder = target.parent_path();
+  const fs::path target = FsPath(path);
+  const std::string folder = Utf8Path(target.parent_path());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(ProcessId()) + "-" +
-                             std::to_string(counter++);
-    const std::string temporary = (folder / name).string();
-#ifdef _WIN32
-    const int fd = _open(temporary.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    const int fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-#endif
-    if (fd >= 0) {
-#ifdef _WIN32
-      _close(fd);
-#else
-      close(fd);
-#endif
-      return temporary;
-    }
-    if (errno != EEXIST) throw HostError("cannot write " + path + ": " + std::strerror(errno));
+    name = (folder.empty() ? "" : folder + "/") + "." + Utf8Path(target.filename()) + ".tmp-" +
+           std::to_string(ProcessId()) + "-" + std::to_string(counter++);
+    slot = NoteTemporaryFile(name);
+    const int fd = OpenExclusive(name);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    Forget(slot);
+    if (error != EEXIST) throw CliError("cannot write " + path + ": " + std::strerror(error));
   }
-  throw HostError("cannot write " + path + ": no free temporary name");
+  throw CliError("cannot write " + path + ": no free temporary name");
+}
+
+void RefuseFolder(const std::string& path) {
+  std::error_code ignored;
+  if (fs::is_directory(FsPath(path), ignored)) throw CliError("cannot write " + path + ": it is a folder");
 }
 
 }  // namespace
 
-void WriteAtomically(const std::string& path, const std::function<void(const std::string&)>& write) {
+void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write) {
+  RefuseFolder(path);
+  std::string temporary;
+  int slot = -1;
+  const int fd = CreateTemporaryBeside(path, temporary, slot);
+#ifdef _WIN32
+  std::FILE* file = _fdopen(fd, "wb");
+#else
+  std::FILE* file = fdopen(fd, "wb");
+#endif
   std::error_code ignored;
-  if (fs::is_directory(path, ignored)) throw HostError("cannot write " + path + ": it is a folder");
-  const std::string temporary = CreateTemporaryBeside(path);
   try {
-    write(temporary);
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) throw HostError("cannot write " + path + ": " + error.message());
+    if (!file) {
+      CloseDescriptor(fd);
+      throw CliError("cannot write " + path + ": " + std::strerror(errno));
+    }
+    write(file);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (!flushed || !closed) throw CliError("cannot write " + path + ": " + std::strerror(flushed ? errno : error));
+    std::error_code renamed;
+    fs::rename(FsPath(temporary), FsPath(path), renamed);
+    if (renamed) throw CliError("cannot write " + path + ": " + renamed.message());
   } catch (...) {
-    fs::remove(temporary, ignored);
+    if (file) std::fclose(file);
+    fs::remove(FsPath(temporary), ignored);
+    Forget(slot);
     throw;
   }
+  Forget(slot);
 }
 
-void CheckWritable(const std::string& path) {
-  std::error_code ignored;
-  if (fs::is_directory(path, ignored)) throw HostError("cannot write " + path + ": it is a folder");
-  fs::remove(CreateTemporaryBeside(path), ignored);
+void WriteToStandardOutput(bool seekable, const std::function<void(std::FILE*)>& write) {
+  CheckStandardOutputIsNotATerminal();
+  SetBinaryMode(stdout);
+  const auto failed = [] {
+    return CliError(std::string("cannot write to standard output: ") +
+                    (errno == EPIPE ? "the reading program has ended" : std::strerror(errno)));
+  };
+  if (!seekable) {
+    write(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw failed();
+    return;
+  }
+  // An unnamed file: nothing to clean up, whatever happens.
+  std::FILE* buffer = std::tmpfile();
+  if (!buffer) throw CliError(std::string("cannot make a temporary file: ") + std::strerror(errno));
+  try {
+    write(buffer);
+    std::rewind(buffer);
+    char bytes[65536];
+    size_t got = 0;
+    while ((got = std::fread(bytes, 1, sizeof bytes, buffer)) > 0)
+      if (std::fwrite(bytes, 1, got, stdout) != got) throw failed();
+    if (std::fflush(stdout) != 0) throw failed();
+  } catch (...) {
+    std::fclose(buffer);
+    throw;
+  }
+  std::fclose(buffer);
+}
+
+void PrepareOutputPath(const std::string& path) {
+  RefuseFolder(path);
+  // Make the missing folders, outermost first, each noted for removal.
+  const fs::path folder = FsPath(path).parent_path();
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    const std::string name = Utf8Path(*at);
+    const int slot = NoteMadeFolder(name);
+    if (!fs::create_directory(*at, error) && error) {
+      Forget(slot);
+      throw CliError("cannot write " + path + ": cannot make the folder " + name + ": " + error.message());
+    }
+  }
+  if (!folder.empty() && !fs::is_directory(folder, error))
+    throw CliError("cannot write " + path + ": " + Utf8Path(folder) + " is not a folder");
+  // A writable folder: a temporary file can be made in it.
+  std::string temporary;
+  int slot = -1;
+  CloseDescriptor(CreateTemporaryBeside(path, temporary, slot));
+  fs::remove(FsPath(temporary), error);
+  Forget(slot);
+}
+
+void CheckStandardOutputIsNotATerminal() {
+#ifdef _WIN32
+  const bool terminal = _isatty(_fileno(stdout)) != 0;
+#else
+  const bool terminal = isatty(fileno(stdout)) != 0;
+#endif
+  if (terminal)
+    throw CliError("-o - writes the image to standard output, which is a terminal here: send it to a program "
+                   "(| ...) or a file (> ...), or name a file with -o");
 }
 
 }  // namespace vortelle

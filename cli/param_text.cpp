@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
+#include "cli/cli_error.h"
+#include "cli/number_text.h"
 #include "host_library/fixed_point.h"
-#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {
@@ -23,29 +25,23 @@ std::string Lower(std::string text) {
   return text;
 }
 
-[[noreturn]] void Reject(const std::string& text, const std::string& why) {
-  throw HostError("\"" + text + "\" " + why);
+[[noreturn]] void Reject(const std::string& why) { throw UsageError(why); }
+
+// A finite decimal number, the whole text (spaces around it aside).
+double ParseNumber(const std::string& raw) {
+  const std::string text = Trim(raw);
+  const std::optional<double> value = ReadDecimalNumber(text);
+  if (!value) Reject(WhyNotANumber(text, false));
+  return *value;
 }
 
-// A finite decimal number, the whole text and nothing else.
-double ParseNumber(const std::string& original, const std::string& raw) {
-  std::string text = Trim(raw);
-  if (!text.empty() && text[0] == '+') text.erase(0, 1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    Reject(original, "is not a number");
-  if (!std::isfinite(value)) Reject(original, "is not a finite number");
-  return value;
-}
-
-void CheckFixed(const std::string& original, double value, const char* unit) {
+void CheckFixed(double value, const char* unit) {
   if (!ToFixed(value))
-    Reject(original, std::string("is outside the range the host can hold, ") + FormatNumber(kFixedMin) +
-                         " to " + FormatNumber(kFixedMax) + " " + unit);
+    Reject(std::string("is outside the range the host can hold, ") + FormatNumber(kFixedMin) + " to " +
+           FormatNumber(kFixedMax) + " " + unit);
 }
 
-void CheckRange(const ParamDecl& decl, const std::string& original, double value) {
+void CheckRange(const ParamDecl& decl, double value) {
   if (!decl.hasRange) return;
   bool inside = value >= decl.validMin && value <= decl.validMax;
   if (decl.kind == ParamKind::kFloatSlider) {
@@ -54,7 +50,7 @@ void CheckRange(const ParamDecl& decl, const std::string& original, double value
     inside = value >= -FLT_MAX && value <= FLT_MAX && static_cast<float>(value) >= decl.validMin &&
              static_cast<float>(value) <= decl.validMax;
   }
-  if (!inside) Reject(original, "is outside the valid range " + DescribeAccepted(decl));
+  if (!inside) Reject("is outside the valid range " + DescribeAccepted(decl));
 }
 
 std::string JoinItems(const std::vector<std::string>& items) {
@@ -114,49 +110,49 @@ std::string DescribeAccepted(const ParamDecl& decl) {
 ParamValue ParseParamValue(const ParamDecl& decl, const std::string& text) {
   switch (decl.kind) {
     case ParamKind::kFloatSlider: {
-      const double value = ParseNumber(text, text);
-      CheckRange(decl, text, value);
+      const double value = ParseNumber(text);
+      CheckRange(decl, value);
       return {value, 0.0};
     }
     case ParamKind::kIntSlider: {
       const std::string trimmed = Trim(text);
-      long long value = 0;
-      const char* begin = trimmed.data() + (!trimmed.empty() && trimmed[0] == '+' ? 1 : 0);
-      const auto [end, error] = std::from_chars(begin, trimmed.data() + trimmed.size(), value);
-      if (begin == trimmed.data() + trimmed.size() || error != std::errc() || end != trimmed.data() + trimmed.size())
-        Reject(text, "is not a whole number");
-      CheckRange(decl, text, static_cast<double>(value));
-      return {static_cast<double>(value), 0.0};
+      const std::optional<long long> value = ReadWholeNumber(trimmed);
+      if (!value) {
+        // A whole number too long for 64 bits is still only out of range.
+        if (trimmed.size() > 18 && ReadDecimalNumber(trimmed) && trimmed.find_first_of(".eE") == std::string::npos)
+          Reject("is outside the valid range " + DescribeAccepted(decl));
+        Reject(WhyNotANumber(trimmed, true));
+      }
+      CheckRange(decl, static_cast<double>(*value));
+      return {static_cast<double>(*value), 0.0};
     }
     case ParamKind::kPopup: {
       const std::string wanted = Lower(Trim(text));
       for (size_t i = 0; i < decl.items.size(); ++i)
         if (Lower(decl.items[i]) == wanted) return {static_cast<double>(i + 1), 0.0};
-      int number = 0;
-      const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-      if (!wanted.empty() && error == std::errc() && end == wanted.data() + wanted.size() && number >= 1 &&
-          number <= static_cast<int>(decl.items.size()))
-        return {static_cast<double>(number), 0.0};
-      Reject(text, "is not one of " + DescribeAccepted(decl));
+      const std::optional<long long> number = ReadWholeNumber(wanted);
+      if (number && *number >= 1 && *number <= static_cast<long long>(decl.items.size()))
+        return {static_cast<double>(*number), 0.0};
+      Reject("is not one of " + DescribeAccepted(decl));
     }
     case ParamKind::kAngle: {
-      const double value = ParseNumber(text, text);
-      CheckFixed(text, value, "degrees");
-      CheckRange(decl, text, value);
+      const double value = ParseNumber(text);
+      CheckFixed(value, "degrees");
+      CheckRange(decl, value);
       return {value, 0.0};
     }
     case ParamKind::kPoint: {
       const size_t comma = text.find(',');
       if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        Reject(text, "is not a point: write X,Y in pixels");
-      const double x = ParseNumber(text, text.substr(0, comma));
-      const double y = ParseNumber(text, text.substr(comma + 1));
-      CheckFixed(text, x, "pixels");
-      CheckFixed(text, y, "pixels");
+        Reject("is not a point: write X,Y in pixels");
+      const double x = ParseNumber(text.substr(0, comma));
+      const double y = ParseNumber(text.substr(comma + 1));
+      CheckFixed(x, "pixels");
+      CheckFixed(y, "pixels");
       return {x, y};
     }
     default:
-      Reject(text, "cannot be set: this host does not drive parameters of type " + std::to_string(decl.hostType));
+      Reject("cannot be set: this host does not drive parameters of type " + std::to_string(decl.hostType));
   }
 }
 

@@ -13,9 +13,10 @@ namespace vortelle {
 // "Flow Type" → "flow-type": the option name (without dashes) for a UI name.
 std::string OptionName(const std::string& uiName);
 
-// Parses text for the parameter: a number for sliders and angles (degrees), an
-// item name or number for a popup, "X,Y" in pixels for a point. Throws
-// HostError naming the parameter, the text and the valid range or items.
+// Parses text for the parameter: a decimal number for sliders and angles
+// (degrees), an item name or number for a popup, "X,Y" in pixels for a point.
+// Throws UsageError whose message is the reason alone ("is outside the valid
+// range 0.1 to 100"), for the caller to put after the option and the text.
 ParamValue ParseParamValue(const ParamDecl& decl, const std::string& text);
 
 // The value in the form ParseParamValue reads back exactly.

@@ -1,8 +1,9 @@
 // Fuzzes what vortelle reads from users: effect values as option text, preset
-// files, and whole command lines (under `info`, which renders and writes
-// nothing). Every input must end in a value or a HostError naming the
-// problem, or in exit status 0, 1 or 2; values that are accepted must lie in
-// the declared range and read back exactly from their own formatting.
+// files, and whole command lines (render with --save-preset and no output:
+// every option is parsed and checked, nothing is rendered). Every input must
+// end in a value or a CliError naming the problem, or in exit status 0, 1 or
+// 2; values that are accepted must lie in the declared range and read back
+// exactly from their own formatting, and a preset saved must read back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/param_text.h"
 #include "cli/preset.h"
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
-#include "host_library/host_error.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ void FuzzValueText(const std::vector<const ParamDecl*>& settable, uint8_t pick, 
   const ParamDecl& decl = *settable[pick % settable.size()];
   try {
     RequireAccepted(decl, ParseParamValue(decl, text));
-  } catch (const HostError&) {
+  } catch (const CliError&) {
   }
 }
 
-// A private folder for the preset file, removed when the fuzzer exits.
+// A private folder for the preset files, removed when the fuzzer exits.
 struct PresetFolder {
   std::string dir;
   PresetFolder() {
@@ -65,30 +66,48 @@ struct PresetFolder {
   ~PresetFolder() { std::filesystem::remove_all(dir); }
 };
 
-void FuzzPreset(const std::string& text) {
+const PresetFolder& Folder() {
   static const PresetFolder folder;
-  const std::string path = folder.dir + "/preset.json";
+  return folder;
+}
+
+// Reads a preset; every value it sets must be accepted.
+void CheckPreset(const std::string& path) {
+  const LoadedEffect& effect = Effect();
+  for (const auto& [index, value] : ReadPreset(path, effect.decls).values) RequireAccepted(effect.decls[index], value);
+}
+
+void FuzzPreset(const std::string& text) {
+  const std::string path = Folder().dir + "/preset.json";
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  const LoadedEffect& effect = Effect();
-  ParamValues values = DefaultValues(effect.decls, 64, 64);
   try {
-    for (int index : ApplyPreset(path, effect.decls, values)) RequireAccepted(effect.decls[index], values[index]);
-  } catch (const HostError&) {
+    CheckPreset(path);
+  } catch (const CliError&) {
   }
 }
 
+// Options that would render, write or read files the input names, or load a
+// library (which runs its code), are not the input's to give.
+bool Allowed(const std::string& token) {
+  for (const char* kept : {"-o", "--o", "--plugin", "--preset", "--save-preset"})
+    if (token.rfind(kept, 0) == 0) return false;
+  return true;
+}
+
 void FuzzCommandLine(const std::string& text) {
-  std::vector<std::string> tokens{"vortelle", "info"};
+  const std::string saved = Folder().dir + "/saved.json";
+  std::filesystem::remove(saved);
+  // render with a preset to save and no output file renders nothing.
+  std::vector<std::string> tokens{"vortelle", "render", "--save-preset", saved};
   size_t start = 0;
-  while (start <= text.size() && tokens.size() < 18) {
+  while (start <= text.size() && tokens.size() < 20) {
     size_t end = text.find('\0', start);
     if (end == std::string::npos) end = text.size();
     std::string token = text.substr(start, end - start);
-    // The plug-in to load is not the input's to choose: loading a library runs its code.
-    if (token.rfind("--plugin", 0) != 0) tokens.push_back(token);
+    if (Allowed(token)) tokens.push_back(token);
     start = end + 1;
   }
   std::vector<char*> argv;
@@ -96,6 +115,8 @@ void FuzzCommandLine(const std::string& text) {
   argv.push_back(nullptr);
   const int status = RunCommand(static_cast<int>(tokens.size()), argv.data());
   Require(status == 0 || status == 1 || status == 2);
+  // What was accepted was saved, and reads back.
+  if (status == 0 && std::filesystem::exists(saved)) CheckPreset(saved);
 }
 
 }  // namespace

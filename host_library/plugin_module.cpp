@@ -20,6 +20,14 @@ namespace vortelle {
 namespace {
 
 #ifdef _WIN32
+// Paths are UTF-8 text; Windows' own functions take UTF-16.
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size - 1 : 0), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  return wide;
+}
+
 std::string LastWindowsError() {
   char* text = nullptr;
   const DWORD code = GetLastError();
@@ -74,15 +82,16 @@ void ModuleCloser::operator()(void* handle) const {
 
 ModuleHandle OpenPluginModule(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
-    throw HostError("plug-in not found: " + path);
 #ifdef _WIN32
+  if (!std::filesystem::is_regular_file(std::filesystem::path(Wide(path)), error))
+    throw HostError("plug-in not found: " + path);
   // No error dialog boxes from the loader: this is a command-line program.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryA(path.c_str());
+  HMODULE module = LoadLibraryW(Wide(path).c_str());
   if (!module) throw HostError("cannot load plug-in " + path + ": " + LastWindowsError());
   return ModuleHandle(module);
 #else
+  if (!std::filesystem::is_regular_file(path, error)) throw HostError("plug-in not found: " + path);
   // A path without a slash would be searched for in the library path instead.
   const std::string loadable = path.find('/') == std::string::npos ? "./" + path : path;
   if (const std::string fault = CheckElfLibrary(path); !fault.empty())
@@ -129,9 +138,11 @@ std::string DefaultPluginFileName() { return VORTELLE_PLUGIN_FILE_NAME; }
 
 std::string ExecutableFolder() {
 #ifdef _WIN32
-  char path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string text(path, length);
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), text.data(), size, nullptr, nullptr);
   return text.substr(0, text.find_last_of("\\/") + 1);
 #else
   std::error_code error;

@@ -15,8 +15,8 @@ struct ModuleCloser {
 };
 using ModuleHandle = std::unique_ptr<void, ModuleCloser>;
 
-// Loads the binary at path; throws HostError naming the file and the loader's
-// reason when it is missing or not loadable.
+// Loads the binary at path (UTF-8); throws HostError naming the file and the
+// loader's reason when it is missing or not loadable.
 ModuleHandle OpenPluginModule(const std::string& path);
 
 // The exported function's address, or null.
@@ -33,7 +33,8 @@ bool PlatformHasPipl();
 // (Vortelle.so, or Vortelle.aex on Windows).
 std::string DefaultPluginFileName();
 
-// The folder holding the running executable, with a trailing separator.
+// The folder holding the running executable (UTF-8), with a trailing
+// separator.
 std::string ExecutableFolder();
 
 }  // namespace vortelle

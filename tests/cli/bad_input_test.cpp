@@ -1,7 +1,8 @@
-// Every class of bad input: a one-line message naming the problem, a non-zero
-// exit status, and no output file (nor a temporary one) left behind.
+// Every class of bad input: a one-line message naming the problem, exit
+// status 2 when the command line was not understood (1 for files, plug-ins
+// and renders that fail), and nothing left behind: no output file, no
+// temporary file, no folder made for the output.
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -10,60 +11,122 @@
 namespace vortelle::test {
 namespace {
 
+constexpr int kUsage = 2, kFailed = 1;
+
 struct BadInput {
   const char* what;
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
   const char* message;            // part of the one line expected
+  int status;
   const char* preset = nullptr;   // written to {dir}/p.json first
   const char* folder = nullptr;   // made in {dir} first
   const char* file = nullptr;     // a text file made in {dir} first
 };
 
+const std::vector<std::string> kOut = {"-o", "{dir}/out.png"};
+const std::vector<std::string> kPreset = {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more = kOut) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 const BadInput kCases[] = {
-    {"unknown option", {"--bogus", "1", "-o", "{dir}/out.png"}, "--bogus"},
-    {"unknown subcommand argument", {"render", "extra", "-o", "{dir}/out.png"}, "extra"},
-    {"slider above its range", {"--scale", "200", "-o", "{dir}/out.png"}, "--scale \"200\" is outside the valid range 0.1 to 100"},
-    {"slider below its range", {"--contrast", "-0.5", "-o", "{dir}/out.png"}, "0 to 5"},
-    {"integer slider above its range", {"--random-seed", "10000", "-o", "{dir}/out.png"}, "0 to 9999"},
-    {"integer slider with a fraction", {"--random-seed", "1.5", "-o", "{dir}/out.png"}, "not a whole number"},
-    {"not a number", {"--flow-strength", "strong", "-o", "{dir}/out.png"}, "is not a number"},
-    {"not a finite number", {"--flow-strength", "nan", "-o", "{dir}/out.png"}, "not a finite number"},
-    {"item not in the popup", {"--flow-type", "spiral", "-o", "{dir}/out.png"}, "Directional, Swirl or Turbulence"},
-    {"popup number past the items", {"--flow-type", "4", "-o", "{dir}/out.png"}, "1 to 3"},
-    {"point without y", {"--offset", "10", "-o", "{dir}/out.png"}, "X,Y"},
-    {"angle beyond fixed point", {"--flow-angle", "40000", "-o", "{dir}/out.png"}, "range the host can hold"},
-    {"width zero", {"--width", "0", "-o", "{dir}/out.png"}, "--width 0 is outside 1 to 30000"},
-    {"height over the host's limit", {"--height", "30001", "-o", "{dir}/out.png"}, "--height 30001 is outside 1 to 30000"},
-    {"depth not offered", {"--depth", "12", "-o", "{dir}/out.png"}, "--depth"},
-    {"unknown extension", {"-o", "{dir}/out.jpg"}, "unknown output format \".jpg\""},
-    {"float depth to PNG", {"--depth", "32", "-o", "{dir}/out.png"}, "PNG holds 8 or 16 bits"},
-    {"folder missing", {"-o", "{dir}/missing/out.png"}, "cannot write {dir}/missing/out.png"},
-    {"output is a folder", {"-o", "{dir}/taken.png"}, "it is a folder", nullptr, "taken.png"},
-    {"plug-in missing", {"--plugin", "{dir}/none.so", "-o", "{dir}/out.png"}, "plug-in not found: {dir}/none.so"},
-    {"plug-in not a binary", {"--plugin", "{dir}/text.so", "-o", "{dir}/out.png"}, "cannot load plug-in {dir}/text.so", nullptr, nullptr, "text.so"},
-    {"plug-in does not register", {"--plugin", FAKE_NO_REGISTRATION, "-o", "{dir}/out.png"}, "exports no PluginDataEntryFunction"},
-    {"plug-in is another effect", {"--plugin", FAKE_OTHER_EFFECT, "-o", "{dir}/out.png"}, "is not Vortelle: its match name is \"Someone_Else\""},
-    {"entry point missing", {"--plugin", FAKE_NO_ENTRY_POINT, "-o", "{dir}/out.png"}, "does not export its entry point \"EffectMain\""},
-    {"EffectMain returns an error", {"--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/out.png"}, "failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED (error 512)"},
-    {"EffectMain error in a loop", {"loop", "--frames", "2", "--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/f_#.png"}, ": the plug-in failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED"},
-    {"preset missing", {"--preset", "{dir}/none.json", "-o", "{dir}/out.png"}, "cannot read preset {dir}/none.json"},
-    {"preset not JSON", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "is not valid JSON", "{\"Scale\": "},
-    {"preset not an object", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "is not a JSON object", "[1, 2]"},
-    {"preset names an unknown parameter", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "unknown parameter \"Glow\"", "{\"Glow\": 1}"},
-    {"preset value out of range", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "\"Scale\": \"0.01\" is outside the valid range 0.1 to 100", "{\"Scale\": 0.01}"},
-    {"preset item not in the popup", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "\"Flow Type\"", "{\"Flow Type\": \"Vortex\"}"},
-    {"preset value of the wrong kind", {"--preset", "{dir}/p.json", "-o", "{dir}/out.png"}, "not a number, a name or [x, y]", "{\"Offset\": {\"x\": 1}}"},
-    {"preset cannot be saved", {"--save-preset", "{dir}/missing/p.json", "-o", "{dir}/out.png"}, "cannot write {dir}/missing/p.json"},
-    {"loop without --frames", {"loop", "-o", "{dir}/f_#.png"}, "--frames"},
-    {"loop of no frames", {"loop", "--frames", "0", "-o", "{dir}/f_#.png"}, "--frames 0 is outside 1 to 1000000"},
-    {"loop pattern without a number", {"loop", "--frames", "3", "-o", "{dir}/out.png"}, "has no frame number"},
-    {"loop pattern with two numbers", {"loop", "--frames", "3", "-o", "{dir}/f_##_##.png"}, "more than one frame number"},
-    {"loop range outside the loop", {"loop", "--frames", "3", "--range", "2-5", "-o", "{dir}/f_#.png"}, "outside the loop's frames 0 to 2"},
-    {"loop range backwards", {"loop", "--frames", "9", "--range", "5-2", "-o", "{dir}/f_#.png"}, "--range 5-2"},
-    {"loop range not numbers", {"loop", "--frames", "9", "--range", "a-b", "-o", "{dir}/f_#.png"}, "is not A-B"},
-    {"no threads", {"--threads", "0", "-o", "{dir}/out.png"}, "--threads 0 is outside 1 to 1024"},
-    {"more threads than a host would start", {"loop", "--frames", "2", "--threads", "5000", "-o", "{dir}/f_#.png"}, "--threads 5000 is outside 1 to 1024"},
-    {"threads not a number", {"--threads", "all", "-o", "{dir}/out.png"}, "--threads"},
+    // The command line: unknown names, with the closest known ones.
+    {"unknown option", With({"--bogus", "1"}), "unknown option --bogus for render; see vortelle help render", kUsage},
+    {"option of another name", With({"--seed", "3"}), "unknown option --seed for render (did you mean --random-seed?)", kUsage},
+    {"option misspelt", With({"--widht", "8"}), "(did you mean --width?)", kUsage},
+    {"option in another case", With({"--Flow-Type", "swirl"}), "(did you mean --flow-type?)", kUsage},
+    {"option of another command", With({"render", "--frames", "3"}), "--frames is an option of loop, not render", kUsage},
+    {"unknown command", {"rendr"}, "unknown command \"rendr\" (did you mean render?)", kUsage},
+    {"help on an unknown command", {"help", "lopp"}, "there is no command \"lopp\" (did you mean loop?)", kUsage},
+    {"stray word", With({"render", "extra"}), "render takes no argument \"extra\"", kUsage},
+    {"option without its value", {"--width"}, "--width needs a value", kUsage},
+    {"switch with a value", With({"--quiet=maybe"}), "--quiet is a switch and takes no value", kUsage},
+    {"option after --", {"render", "--", "-o", "{dir}/out.png"}, "-o came after --", kUsage},
+    // Effect values, checked against the plug-in's declarations.
+    {"slider above its range", With({"--scale", "200"}), "--scale 200 is outside the valid range 0.1 to 100", kUsage},
+    {"slider below its range", With({"--contrast", "-0.5"}), "--contrast -0.5 is outside the valid range 0 to 5", kUsage},
+    {"integer slider above its range", With({"--random-seed", "10000"}), "--random-seed 10000 is outside the valid range 0 to 9999", kUsage},
+    {"integer slider with a fraction", With({"--random-seed", "1.5"}), "--random-seed 1.5 is not a whole number", kUsage},
+    {"hex effect value", With({"--random-seed", "0x10"}), "--random-seed \"0x10\" is hex: write numbers in decimal", kUsage},
+    {"not a number", With({"--flow-strength", "strong"}), "--flow-strength \"strong\" is not a number", kUsage},
+    {"not a finite number", With({"--flow-strength", "nan"}), "--flow-strength \"nan\" is not a finite number", kUsage},
+    {"item not in the popup", With({"--flow-type", "spiral"}), "--flow-type \"spiral\" is not one of Directional, Swirl or Turbulence (or 1 to 3)", kUsage},
+    {"popup number past the items", With({"--flow-type", "4"}), "--flow-type 4 is not one of", kUsage},
+    {"point without y", With({"--offset", "10"}), "--offset 10 is not a point: write X,Y in pixels", kUsage},
+    {"angle beyond fixed point", With({"--flow-angle", "40000"}), "--flow-angle 40000 is outside the range the host can hold", kUsage},
+    // Frame and output options: decimal numbers within their ranges.
+    {"width zero", With({"--width", "0"}), "--width 0 is outside 1 to 30000 pixels", kUsage},
+    {"height over the host's limit", With({"--height", "30001"}), "--height 30001 is outside 1 to 30000 pixels", kUsage},
+    {"width in hex", With({"--width", "0x40"}), "--width \"0x40\" is hex: write numbers in decimal", kUsage},
+    {"height in octal", With({"--height", "0o17"}), "--height \"0o17\" is octal: write numbers in decimal", kUsage},
+    {"width empty", With({"--width", ""}), "--width needs a whole number, 1 to 30000 pixels", kUsage},
+    {"width with a fraction", With({"--width", "12.5"}), "--width 12.5 is not a whole number", kUsage},
+    {"width with a unit", With({"--width", "12px"}), "--width \"12px\" is not a whole number", kUsage},
+    {"depth not offered", With({"--depth", "12"}), "--depth 12: png files take --depth 8 or 16", kUsage},
+    {"float depth to PNG", With({"--depth", "32"}), "--depth 32: png files take --depth 8 or 16", kUsage},
+    {"compression for PNG", With({"--compression", "zip"}), "--compression: png files take no compression choice", kUsage},
+    {"unknown EXR compression", With({"--compression", "lzma"}, {"-o", "{dir}/out.exr"}), "--compression \"lzma\": exr files take zip, piz, dwaa or none", kUsage},
+    {"quality for PNG", With({"--quality", "90"}), "--quality is for JPEG files", kUsage},
+    {"quality past 100", With({"--quality", "101"}, {"-o", "{dir}/out.jpg"}), "--quality 101 is outside 1 to 100", kUsage},
+    {"float depth to JPEG", With({"--depth", "16"}, {"-o", "{dir}/out.jpg"}), "--depth 16: jpeg files take --depth 8", kUsage},
+    {"unknown TIFF compression", With({"--compression", "piz"}, {"-o", "{dir}/out.tif"}), "--compression \"piz\": tiff files take zip, lzw or none", kUsage},
+    {"unknown extension", {"-o", "{dir}/out.bmp"}, "unknown output format \".bmp\" in \"{dir}/out.bmp\"", kUsage},
+    {"no extension", {"-o", "{dir}/out"}, "unknown output format (no extension) in \"{dir}/out\"", kUsage},
+    {"unknown --format", With({"--format", "bmp"}), "--format \"bmp\" is not one of png, exr, tiff, jpeg, mp4, webm, mov or gif", kUsage},
+    {"empty output name", {"-o", ""}, "-o needs a file name", kUsage},
+    {"a video from render", {"-o", "{dir}/out.mp4"}, "mp4 is a video: videos come from loops", kUsage},
+    {"both to standard output", With({"--save-preset", "-"}, {"-o", "-"}), "-o - and --save-preset - cannot both", kUsage},
+    // Loops.
+    {"loop without --frames", {"loop", "-o", "{dir}/f_#.png"}, "loop needs --frames N", kUsage},
+    {"loop of no frames", {"loop", "--frames", "0", "-o", "{dir}/f_#.png"}, "--frames 0 is outside 1 to 1000000 frames", kUsage},
+    {"loop past the most frames", {"loop", "--frames", "1000001", "-o", "{dir}/f_#.png"}, "--frames 1000001 is outside 1 to 1000000", kUsage},
+    {"frames in hex", {"loop", "--frames", "0x10", "-o", "{dir}/f_#.png"}, "--frames \"0x10\" is hex", kUsage},
+    {"range one past the last frame", {"loop", "--frames", "4", "--range", "0-4", "-o", "{dir}/f_#.png"}, "--range 0-4 is outside the loop's frames 0 to 3", kUsage},
+    {"range reversed", {"loop", "--frames", "9", "--range", "7-3", "-o", "{dir}/f_#.png"}, "--range 7-3 is reversed: the first frame comes first (3-7)", kUsage},
+    {"range not numbers", {"loop", "--frames", "9", "--range", "a-b", "-o", "{dir}/f_#.png"}, "--range \"a-b\" is not A-B", kUsage},
+    {"negative jobs", {"loop", "--frames", "9", "--jobs", "-1", "-o", "{dir}/f_#.png"}, "--jobs -1 is outside 0 to 256", kUsage},
+    {"negative threads", With({"--threads", "-1"}), "--threads -1 is outside 0 to 1024", kUsage},
+    {"more threads than a host would start", {"loop", "--frames", "2", "--threads", "5000", "-o", "{dir}/f_#.png"}, "--threads 5000 is outside 0 to 1024", kUsage},
+    {"threads not a number", With({"--threads", "all"}), "--threads", kUsage},
+    {"pattern without a number", {"loop", "--frames", "3", "-o", "{dir}/out.png"}, "has no frame number", kUsage},
+    {"pattern with two numbers", {"loop", "--frames", "3", "-o", "{dir}/f_##_##.png"}, "more than one frame number", kUsage},
+    {"pattern too narrow for the loop", {"loop", "--frames", "120", "-o", "{dir}/two_##.png"}, "numbers frames with 2 digits, but the loop's last frame, 119, needs 3: write ###", kUsage},
+    {"frame rate for frame files", {"loop", "--frames", "3", "--fps", "24", "-o", "{dir}/f_#.png"}, "--fps is for videos", kUsage},
+    {"frame rate zero", {"loop", "--frames", "3", "--fps", "0", "-o", "{dir}/l.mp4"}, "--fps 0 is outside 1 to 240", kUsage},
+    {"range of a video", {"loop", "--frames", "3", "--range", "0-1", "-o", "{dir}/l.mp4"}, "--range renders part of a loop as frame files", kUsage},
+    {"odd-sized mp4", {"loop", "--frames", "3", "--width", "33", "--height", "20", "-o", "{dir}/l.mp4"}, "mp4 video needs an even width and height", kUsage},
+    // Files.
+    {"folder blocked by a file", {"-o", "{dir}/taken.txt/out.png"}, "cannot write {dir}/taken.txt/out.png", kFailed, nullptr, nullptr, "taken.txt"},
+    {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write {dir}/taken.png: it is a folder", kFailed, nullptr, "taken.png"},
+    {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write {dir}/taken.txt/p.json", kFailed, nullptr, nullptr, "taken.txt"},
+    // Plug-ins.
+    {"plug-in missing", With({"--plugin", "{dir}/none.so"}), "plug-in not found: {dir}/none.so (vortelle looks beside itself for Vortelle.so; name another with --plugin FILE or $VORTELLE_PLUGIN)", kFailed},
+    {"plug-in not a binary", With({"--plugin", "{dir}/text.so"}), "cannot load plug-in {dir}/text.so", kFailed, nullptr, nullptr, "text.so"},
+    {"plug-in does not register", With({"--plugin", FAKE_NO_REGISTRATION}), "exports no PluginDataEntryFunction", kFailed},
+    {"plug-in is another effect", With({"--plugin", FAKE_OTHER_EFFECT}), "is not Vortelle: its match name is \"Someone_Else\"", kFailed},
+    {"entry point missing", With({"--plugin", FAKE_NO_ENTRY_POINT}), "does not export its entry point \"EffectMain\"", kFailed},
+    {"EffectMain returns an error", With({"--plugin", FAKE_RENDER_ERROR}), "failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED (error 512)", kFailed},
+    {"the folders made for a failed render go again", {"--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/made/deeper/out.png"}, "failed to render", kFailed},
+    {"EffectMain error in a loop", {"loop", "--frames", "2", "--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/new/f_#.png"}, "frame 0: the plug-in failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED", kFailed},
+    // Presets.
+    {"preset missing", kPreset, "cannot read preset {dir}/p.json: No such file or directory", kFailed},
+    {"preset is a folder", kPreset, "cannot read preset {dir}/p.json: it is a folder", kFailed, nullptr, "p.json"},
+    {"preset name empty", With({"--preset", ""}), "--preset needs a file name", kUsage},
+    {"preset cut short", kPreset, "preset {dir}/p.json is not valid JSON: it ends before the JSON is complete (line 2, column 12)", kFailed, "{\"Scale\": 3,\n \"Contrast\""},
+    {"preset with a stray character", kPreset, "preset {dir}/p.json is not valid JSON: unexpected 'x' at line 1, column 13", kFailed, "{\"Scale\": 3 x}"},
+    {"preset empty", kPreset, "preset {dir}/p.json is not valid JSON: it is empty", kFailed, "\n"},
+    {"preset not an object", kPreset, "is not a JSON object of parameter values", kFailed, "[1, 2]"},
+    {"preset names an unknown parameter", kPreset, "preset {dir}/p.json: unknown parameter \"Glow\"", kFailed, "{\"Glow\": 1}"},
+    {"preset key of another name", kPreset, "unknown parameter \"Seed\" (did you mean \"Random Seed\"?)", kFailed, "{\"Seed\": 1}"},
+    {"preset key in another case", kPreset, "unknown parameter \"flow type\" (did you mean \"Flow Type\"?)", kFailed, "{\"flow type\": 1}"},
+    {"preset key given twice", kPreset, "preset {dir}/p.json: \"Scale\" is given twice", kFailed, "{\"Scale\": 3, \"Scale\": 4}"},
+    {"preset value out of range", kPreset, "preset {dir}/p.json, \"Contrast\": 7 is outside the valid range 0 to 5", kFailed, "{\"Contrast\": 7}"},
+    {"preset item not in the popup", kPreset, "\"Flow Type\": \"Vortex\" is not one of Directional", kFailed, "{\"Flow Type\": \"Vortex\"}"},
+    {"preset value of the wrong kind", kPreset, "\"Offset\": {\"x\":1} is not a number, a name or [x, y]", kFailed, "{\"Offset\": {\"x\": 1}}"},
+    {"preset frame too wide", kPreset, "\"Frame\", \"Width\": 30001 is not a whole number from 1 to 30000", kFailed, "{\"Frame\": {\"Width\": 30001}}"},
+    {"preset frame setting misspelt", kPreset, "unknown setting \"Heigth\" (did you mean \"Height\"?)", kFailed, "{\"Frame\": {\"Heigth\": 5}}"},
 };
 
 std::string Expand(std::string text, const std::string& dir) {
@@ -72,36 +135,26 @@ std::string Expand(std::string text, const std::string& dir) {
   return text;
 }
 
-TEST(BadInput, EachGivesOneLineANonZeroStatusAndNoFile) {
+TEST(BadInput, EachGivesOneLineItsStatusAndLeavesNothing) {
   for (const BadInput& c : kCases) {
     SCOPED_TRACE(c.what);
     const TempFolder folder;
-    const std::string dir = folder.Path("").substr(0, folder.Path("").size() - 1);
-    std::vector<std::string> before;
-    if (c.preset) {
-      std::ofstream(folder.Path("p.json")) << c.preset;
-      before.push_back("p.json");
-    }
-    if (c.folder) {
-      std::filesystem::create_directory(folder.Path(c.folder));
-      before.push_back(c.folder);
-    }
-    if (c.file) {
-      std::ofstream(folder.Path(c.file)) << "not a plug-in\n";
-      before.push_back(c.file);
-    }
-    std::sort(before.begin(), before.end());
+    const std::string& dir = folder.path();
+    if (c.preset) WriteFile(folder.Path("p.json"), c.preset);
+    if (c.folder) std::filesystem::create_directory(folder.Path(c.folder));
+    if (c.file) WriteFile(folder.Path(c.file), "not a plug-in\n");
+    const std::vector<std::string> before = FilesUnder(dir);
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Expand(arg, dir));
 
     const RunResult run = RunVortelle(args);
-    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     const std::string message = Expand(c.message, dir);
     EXPECT_NE(run.err.find(message), std::string::npos) << "expected \"" << message << "\" in: " << run.err;
     EXPECT_EQ(run.err.rfind("vortelle: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(folder.Files(), before);
+    EXPECT_EQ(FilesUnder(dir), before);
   }
 }
 

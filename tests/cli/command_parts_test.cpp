@@ -1,14 +1,18 @@
-// The command's parts on their own: frame patterns, the value parser against
-// real declarations, the 16-bit widening and the progress line.
+// The command's parts on their own: frame patterns, decimal numbers, the
+// value parser against real declarations, suggestions, the 16-bit widening
+// and the progress line.
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_error.h"
 #include "cli/frame_pattern.h"
 #include "cli/image_pixels.h"
+#include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/progress.h"
-#include "host_library/host_error.h"
+#include "cli/suggest.h"
 #include "tests/cli/in_process.h"
 
 namespace vortelle::test {
@@ -27,7 +31,72 @@ TEST(FramePatterns, NumberFramesLikeOiiotoolAndBlender) {
   };
   for (const Case& c : cases) EXPECT_EQ(FramePath(ParseFramePattern(c.pattern), c.frame), c.path) << c.pattern;
   for (const char* bad : {"frame.png", "a_#_#.png", "f%s.png", "f%4d.png", "f%04x.png", "%"})
-    EXPECT_THROW(ParseFramePattern(bad), HostError) << bad;
+    EXPECT_THROW(ParseFramePattern(bad), CliError) << bad;
+}
+
+TEST(FramePatterns, PaddedNumbersMustHoldTheLastFrame) {
+  EXPECT_NO_THROW(CheckPatternDigits("f_##.png", ParseFramePattern("f_##.png"), 99));
+  EXPECT_THROW(CheckPatternDigits("f_##.png", ParseFramePattern("f_##.png"), 100), CliError);
+  EXPECT_THROW(CheckPatternDigits("f_%03d.png", ParseFramePattern("f_%03d.png"), 1000), CliError);
+  EXPECT_NO_THROW(CheckPatternDigits("f_%d.png", ParseFramePattern("f_%d.png"), 999999));  // unpadded: any width
+}
+
+TEST(NumberText, ReadsDecimalOnlyAndSaysWhyNot) {
+  struct Case {
+    const char* text;
+    std::optional<long long> whole;
+    std::optional<double> decimal;
+    const char* why;  // for the whole number
+  };
+  const Case cases[] = {
+      {"720", 720, 720, ""},
+      {"0720", 720, 720, ""},  // leading zeros mean nothing (not octal)
+      {"010", 10, 10, ""},
+      {"048", 48, 48, ""},
+      {"+7", 7, 7, ""},
+      {"-3", -3, -3, ""},
+      {"2.5", std::nullopt, 2.5, "is not a whole number"},
+      {"1e3", std::nullopt, 1000, "is not a whole number"},
+      {"0x40", std::nullopt, std::nullopt, "is hex: write numbers in decimal"},
+      {"-0X1f", std::nullopt, std::nullopt, "is hex: write numbers in decimal"},
+      {"0o17", std::nullopt, std::nullopt, "is octal: write numbers in decimal"},
+      {"0b101", std::nullopt, std::nullopt, "is binary: write numbers in decimal"},
+      {"", std::nullopt, std::nullopt, "is empty: a number is needed"},
+      {"12px", std::nullopt, std::nullopt, "is not a whole number"},
+      {" 5", std::nullopt, std::nullopt, "is not a whole number"},
+      {"-", std::nullopt, std::nullopt, "is not a whole number"},
+      {"inf", std::nullopt, std::nullopt, "is not a finite number"},
+      {"1e999", std::nullopt, std::nullopt, "is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadWholeNumber(c.text), c.whole);
+    EXPECT_EQ(ReadDecimalNumber(c.text), c.decimal);
+    if (!c.whole) { EXPECT_EQ(WhyNotANumber(c.text, true), c.why); }
+  }
+  EXPECT_EQ(ParseWholeOption("--width", "0720", 1, 30000, "pixels"), 720);
+  EXPECT_THROW(ParseWholeOption("--width", "99999999999999999999", 1, 30000, "pixels"), CliError);
+}
+
+TEST(Suggestions, NameTheClosestKnownNames) {
+  const std::vector<std::string> options = {"--width", "--height", "--random-seed", "--flow-type", "--flow-angle",
+                                            "--scale", "--base-noise-scale", "--flow-scale"};
+  struct Case {
+    const char* typed;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"--seed", {"--random-seed"}},          // one of its words
+      {"--widht", {"--width"}},               // two letters swapped
+      {"--WIDTH", {"--width"}},               // another case
+      {"--flow-typ", {"--flow-type"}},        // a letter short
+      {"--scale", {"--scale"}},               // the same name wins over names holding the word
+      {"--flow", {"--flow-type", "--flow-angle", "--flow-scale"}},
+      {"--glow-intensity", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClosestNames(c.typed, options), c.expected) << c.typed;
+  EXPECT_EQ(DidYouMean({"--a", "--b"}), " (did you mean --a or --b?)");
+  EXPECT_EQ(DidYouMean({}), "");
 }
 
 TEST(ParamText, OptionNamesFollowTheUiNames) {
@@ -54,6 +123,8 @@ TEST(ParamText, ParsesWhatTheDeclarationsAllowAndReadsBackWhatItWrites) {
       {"Flow Angle", "-725.5", {-725.5}},
       {"Animation Phase", "32767.5", {32767.5}},
       {"Offset", "-10.25, 1e3", {-10.25, 1000}},
+      {"Offset", "-32768,0", {-32768, 0}},  // the host's fixed point reaches exactly -32768
+      {"Random Seed", "0017", {17}},        // decimal, leading zeros or not
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.param) + " " + c.text);
@@ -72,11 +143,11 @@ TEST(ParamText, RejectsWhatTheDeclarationsDoNot) {
   const Case cases[] = {
       {"Scale", "0.0999"}, {"Scale", "100.001"}, {"Scale", "1e300"}, {"Scale", ""},     {"Scale", "5x"},
       {"Scale", "inf"},    {"Random Seed", "-1"}, {"Random Seed", "1e3"}, {"Flow Type", "0"}, {"Flow Type", "Swirly"},
-      {"Flow Angle", "-32768.01"}, {"Offset", "1,2,3"}, {"Offset", ",2"},
+      {"Flow Angle", "-32768.01"}, {"Offset", "1,2,3"}, {"Offset", ",2"}, {"Random Seed", "0x10"}, {"Scale", "0x1p3"},
   };
   for (const Case& c : cases) {
     const ParamDecl& decl = Plugin().decls[ParamIndex(c.param)];
-    EXPECT_THROW(ParseParamValue(decl, c.text), HostError) << c.param << " \"" << c.text << "\"";
+    EXPECT_THROW(ParseParamValue(decl, c.text), CliError) << c.param << " \"" << c.text << "\"";
   }
 }
 

@@ -4,10 +4,15 @@
 //   FAKE_NO_EFFECT_MAIN  registers but does not export its entry point
 //   FAKE_RENDER_ERROR  the error its render command returns
 //   FAKE_NO_REGISTRATION  exports no PluginDataEntryFunction
+//   FAKE_COLOR_FRAME  renders the colour picture of fake_colors.h instead of
+//                     gray, in 8-bit, 16-bit and float worlds
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "effect_api/commands.h"
 #include "effect_api/pipl_keys.h"
+#include "tests/cli/fake_colors.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -21,9 +26,35 @@ EXPORT A_Err PluginDataEntryFunction(PF_PluginDataPtr handle, PF_PluginDataCB ca
 #endif
 
 #ifndef FAKE_NO_EFFECT_MAIN
-EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void*) {
+#ifdef FAKE_COLOR_FRAME
+// vortelle's worlds have no row padding: the bytes per pixel tell the depth.
+PF_Err PaintColors(PF_LayerDef* output) {
+  using namespace vortelle::test;
+  const A_long pixelBytes = output->rowbytes / output->width;
+  for (A_long y = 0; y < output->height; ++y) {
+    char* row = reinterpret_cast<char*>(output->data) + static_cast<std::ptrdiff_t>(y) * output->rowbytes;
+    for (A_long x = 0; x < output->width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        if (pixelBytes == 16) {
+          const float value = FakeColorFloat(c, x, y);
+          std::memcpy(row + x * 16 + c * 4, &value, 4);
+        } else if (pixelBytes == 8) {
+          const uint16_t value = FakeColor16(c, x, y);
+          std::memcpy(row + x * 8 + c * 2, &value, 2);
+        } else {
+          row[x * 4 + c] = static_cast<char>(FakeColor8(c, x, y));
+        }
+      }
+    }
+  }
+  return PF_Err_NONE;
+}
+#endif
+
+EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef* output, void*) {
   switch (cmd) {
     case PF_Cmd_GLOBAL_SETUP:
+      out_data->out_flags = PF_OutFlag_DEEP_COLOR_AWARE;
       out_data->out_flags2 = PF_OutFlag2_SUPPORTS_THREADED_RENDERING;
       return PF_Err_NONE;
     case PF_Cmd_PARAMS_SETUP: {
@@ -35,7 +66,12 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
       return error;
     }
     case PF_Cmd_RENDER:
+#ifdef FAKE_COLOR_FRAME
+      return PaintColors(output);
+#else
+      (void)output;
       return FAKE_RENDER_ERROR;
+#endif
     default:
       return PF_Err_NONE;
   }

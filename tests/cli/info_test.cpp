@@ -1,5 +1,7 @@
-// `vortelle info`, --help and --version say what the plug-in declared: the
-// options come from the loaded binary, not from a table of vortelle's own.
+// `vortelle info`, the help and --version say what the plug-in declared: the
+// options come from the loaded binary, not from a table of vortelle's own;
+// every command's help lists its options in groups, with units, ranges and
+// defaults.
 #include <gtest/gtest.h>
 
 #include "tests/cli/run_vortelle.h"
@@ -26,18 +28,64 @@ TEST(Info, ShowsIdentityAndTheDeclaredParameters) {
                       "13  Animation Phase      --animation-phase      angle         any"});
 }
 
-TEST(Info, HelpListsTheOptionsOfWhicheverPluginIsLoaded) {
-  RunResult run = RunVortelle({"--help"});
+void ExpectNone(const std::string& text, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) EXPECT_EQ(text.find(part), std::string::npos) << part << " in\n" << text;
+}
+
+const std::vector<std::string> kRenderHelp = {
+    "Usage: vortelle render [OPTIONS]", "Frame:", "Output:", "Plug-in:", "Examples:",
+    "Effect (names, ranges and defaults from the plug-in's declarations):",
+    "--width PIXELS", "Frame width, 1 to 30000 (default 1920)", "--fit stretch|cover",
+    "--offset X,Y", "X,Y in pixels; default 0,0", "--scale NUMBER", "Scale: 0.1 to 100 (slider 0.1 to 10); default 5",
+    "--flow-type ITEM", "Flow Type: Directional, Swirl or Turbulence", "--flow-angle DEGREES", "any angle in degrees",
+    "--maximum-sharpness NUMBER", "Maximum Sharpness: 0 to 1; default 0.8", "--random-seed WHOLE",
+    "Random Seed: 0 to 9999; default 0", "--animation-phase DEGREES", "--preset FILE", "-o,--output FILE",
+    "--depth BITS", "PNG 8 (default) or 16", "--compression NAME", "--save-preset FILE", "--quiet", "--plugin FILE"};
+const std::vector<std::string> kLoopHelp = {
+    "Usage: vortelle loop [OPTIONS]", "Loop:", "--frames N", "1 to 1000000; required", "--range A-B", "--jobs J",
+    "one per processor core", "--fps RATE", "(default 30)", "-o,--output PATTERN", ".mp4", ".gif",
+    "--width PIXELS", "--scale NUMBER"};
+
+TEST(Help, EveryCommandListsItsOptionsGroupedWithUnitsRangesAndDefaults) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"render", "--help"}, {"help", "render"}, {"--width", "64", "--help"}, {"render", "-h"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const RunResult run = RunVortelle(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectAll(run.out, kRenderHelp);
+    ExpectNone(run.out, {"Loop:", "--frames"});
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"loop", "--help"}, {"help", "loop"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const RunResult run = RunVortelle(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectAll(run.out, kLoopHelp);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"help"}, {"--help"}, {"-h"}}) {
+    SCOPED_TRACE(args[0]);
+    const RunResult run = RunVortelle(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectAll(run.out, {"Usage: vortelle [OPTIONS] [COMMAND]", "Commands:", "render", "loop", "info", "help",
+                        "vortelle help COMMAND", "Exit status: 0 done, 1 failed, 2"});
+  }
+  const RunResult info = RunVortelle({"help", "info"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  ExpectAll(info.out, {"Usage: vortelle info [OPTIONS]", "--plugin FILE"});
+}
+
+TEST(Help, ListsTheOptionsOfWhicheverPluginIsLoadedOrSaysWhyNone) {
+  // A plug-in that declares only an angle gets only that effect option.
+  RunResult run = RunVortelle({"--plugin", FAKE_RENDER_ERROR, "render", "--help"});
   ASSERT_EQ(run.status, 0) << run.err;
-  ExpectAll(run.out, {"--offset X,Y", "--scale NUMBER", "--base-noise-scale", "--flow-type ITEM", "--flow-angle",
-                      "--flow-strength", "--flow-scale", "--maximum-sharpness", "--sharpness-density",
-                      "--sharpness-map-scale", "--contrast", "--random-seed", "--animation-phase",
-                      "Directional, Swirl or Turbulence", "Examples:", "vortelle loop --frames 120"});
-  // A plug-in that declares only an angle gets only that option.
-  run = RunVortelle({"--plugin", FAKE_RENDER_ERROR, "--help"});
+  ExpectAll(run.out, {"--animation-phase DEGREES", "--width PIXELS"});
+  ExpectNone(run.out, {"--scale NUMBER", "--flow-type ITEM"});
+  // No plug-in at all: the rest of the help, and why the effect is missing.
+  const TempFolder folder;
+  run = RunVortelle({"render", "--help"}, RunOptions{"", {"VORTELLE_PLUGIN=" + folder.Path("none.so")}, ""});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("--animation-phase NUMBER"), std::string::npos);
-  EXPECT_EQ(run.out.find("--scale NUMBER"), std::string::npos);
+  ExpectAll(run.out, {"--width PIXELS", "--depth BITS", "The effect options are missing from this help:",
+                      "plug-in not found:", "$VORTELLE_PLUGIN"});
+  ExpectNone(run.out, {"--scale NUMBER"});
 }
 
 TEST(Info, VersionNamesTheCommandAndThePlugin) {

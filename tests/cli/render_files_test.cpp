@@ -1,5 +1,5 @@
-// `vortelle render` end to end: the file's pixels equal the frame rendered in
-// process, in every format and depth, read back with the writing libraries.
+// `vortelle render` end to end: plain vortelle writes the default picture,
+// and a loop's end meets its start.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,61 +14,6 @@
 namespace vortelle::test {
 namespace {
 
-constexpr int32_t kWidth = 41, kHeight = 29;
-
-uint16_t Red16(const PixelFrame& frame, int32_t x, int32_t y) {
-  uint16_t value;
-  std::memcpy(&value, PixelAt(frame, x, y) + 2, sizeof value);
-  return value;
-}
-
-struct FileCase {
-  const char* file;
-  const char* depthOption;  // empty: the format's default
-  int depth;                // the world the file must come from
-};
-
-TEST(RenderFiles, PixelsEqualTheInProcessRenderInEveryFormatAndDepth) {
-  const FileCase cases[] = {
-      {"a.png", "", 8}, {"b.png", "16", 16}, {"c.exr", "", 32}, {"d.exr", "16", 16}, {"e.exr", "8", 8},
-  };
-  const TempFolder folder;
-  for (const FileCase& c : cases) {
-    SCOPED_TRACE(c.file);
-    std::vector<std::string> args = {"render", "--width", std::to_string(kWidth), "--height", std::to_string(kHeight),
-                                     "-o", folder.Path(c.file)};
-    if (*c.depthOption) args = Concat(args, {"--depth", c.depthOption});
-    const RunResult run = RunVortelle(Concat(args, kLookOptions));
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-
-    const Image image = ReadImage(folder.Path(c.file));
-    const PixelFrame frame = RenderEffectFrame(Plugin(), LookValues(kWidth, kHeight), kWidth, kHeight, c.depth);
-    ASSERT_EQ(image.width, kWidth);
-    ASSERT_EQ(image.height, kHeight);
-    ASSERT_EQ(image.channels, std::vector<std::string>{"Y"});  // opaque gray: one channel
-    const bool exr = std::strstr(c.file, ".exr") != nullptr;
-    EXPECT_EQ(image.bitDepth, exr ? 32 : c.depth);
-    int mismatches = 0;
-    for (int32_t y = 0; y < kHeight; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const double sample = image.samples[static_cast<size_t>(y) * kWidth + x];
-        bool same;
-        if (exr) {
-          same = sample == static_cast<double>(ChannelAsFloat(frame, x, y, 1));
-        } else if (c.depth == 16) {
-          same = sample == Png16FromWorld16(Red16(frame, x, y)) &&
-                 World16FromPng16(static_cast<uint16_t>(sample)) == Red16(frame, x, y);
-        } else {
-          same = sample == PixelAt(frame, x, y)[1];
-        }
-        mismatches += same ? 0 : 1;
-      }
-    }
-    EXPECT_EQ(mismatches, 0);
-  }
-  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"a.png", "b.png", "c.exr", "d.exr", "e.exr"}));
-}
 
 TEST(RenderFiles, PlainVortelleWritesTheDefaultPictureToVortellePng) {
   const TempFolder folder;

@@ -22,9 +22,27 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+  return RunProgram(program, args, RunOptions{folder, {}, ""});
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  const std::string& folder = options.folder;
   const TempFolder capture;
-  const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
+  const std::string outPath = capture.Path("out"), errPath = capture.Path("err"), inPath = capture.Path("in");
+  WriteFile(inPath, options.input);
   std::vector<std::string> command;
   if (program.size() > 4 && program.substr(program.size() - 4) == ".exe") command.push_back(VORTELLE_WINE);
   command.push_back(program);
@@ -35,12 +53,17 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> environment = options.env;
+  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);  // the first of a name wins
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + command[0]);
   int status = 0;
@@ -54,6 +77,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 RunResult RunVortelle(const std::vector<std::string>& args, const std::string& folder) {
   return RunProgram(VORTELLE_CLI, args, folder);
+}
+
+RunResult RunVortelle(const std::vector<std::string>& args, const RunOptions& options) {
+  return RunProgram(VORTELLE_CLI, args, options);
 }
 
 TempFolder::TempFolder() {

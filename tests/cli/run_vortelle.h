@@ -12,11 +12,18 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs program with args in folder (or the current one); a program ending in
-// ".exe" runs under Wine.
+struct RunOptions {
+  std::string folder;             // the working folder; "" for the current one
+  std::vector<std::string> env;   // "NAME=value" added to the environment
+  std::string input;              // standard input
+};
+
+// Runs program with args; a program ending in ".exe" runs under Wine.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder = "");
 
 // The Linux vortelle built with the tests.
+RunResult RunVortelle(const std::vector<std::string>& args, const RunOptions& options);
 RunResult RunVortelle(const std::vector<std::string>& args, const std::string& folder = "");
 
 // A new empty folder, removed with everything in it when this goes away.
@@ -27,6 +34,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
   std::vector<std::string> Files() const;  // names, sorted
 
  private:
@@ -34,5 +42,9 @@ class TempFolder {
 };
 
 std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+// Every file and folder under folder, as paths relative to it, sorted.
+std::vector<std::string> FilesUnder(const std::string& folder);
 
 }  // namespace vortelle::test

@@ -113,6 +113,7 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
   // A preset with bytes that are not UTF-8, and one that is not JSON at all.
   std::ofstream(folder.Path("latin1.json"), std::ios::binary) << "{\"Sc\xe4le\": 3}";
   std::ofstream(folder.Path("binary.json"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
+  std::ofstream(folder.Path("text.json"), std::ios::binary) << "Scale = 3\n";
   std::string other_library;
   for (const char* candidate : {"/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/x86_64-linux-gnu/libz.so.1"})
     if (fs::exists(candidate)) other_library = candidate;
@@ -123,8 +124,9 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
     std::string message;
   } cases[] = {
       {"truncated plug-in", {"--plugin", folder.Path("truncated.so")}, "cannot load plug-in"},
-      {"preset not UTF-8", {"--preset", folder.Path("latin1.json")}, "latin1.json"},
-      {"preset not JSON", {"--preset", folder.Path("binary.json")}, "is not valid JSON"},
+      {"preset not UTF-8", {"--preset", folder.Path("latin1.json")}, "latin1.json is not UTF-8 text: byte 0xE4 at line 1, column 5"},
+      {"preset not JSON", {"--preset", folder.Path("binary.json")}, "binary.json is not UTF-8 text: byte 0x89 at line 1, column 1"},
+      {"preset not JSON after all", {"--preset", folder.Path("text.json")}, "text.json is not valid JSON: unexpected 'S' at line 1, column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +140,7 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
     ExpectOneLineError(RunVortelle({"--plugin", other_library, "-o", folder.Path("out.png")}),
                        "exports no PluginDataEntryFunction");
   }
-  EXPECT_EQ((std::vector<std::string>{"binary.json", "latin1.json", "truncated.so"}), Names(folder.Path("")));
+  EXPECT_EQ((std::vector<std::string>{"binary.json", "latin1.json", "text.json", "truncated.so"}), Names(folder.Path("")));
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// vortelle's command line as text: the commands (render, loop, info, help),
+// their options grouped for the help (frame, effect, output, loop), and the
+// effect options made from the plug-in's own declarations. Values stay text
+// here; job_settings checks them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host_library/param_decl.h"
+
+namespace vortelle {
+
+struct CommandLine {
+  std::string command;    // render, loop, info or help
+  std::string helpTopic;  // help's optional command
+  std::string plugin;
+  // Frame
+  std::optional<std::string> width, height, fit, threads;
+  // Effect
+  std::optional<std::string> preset;
+  std::vector<std::optional<std::string>> effectTexts;  // by parameter index
+  std::vector<std::string> effectOptions;               // "--scale", by parameter index; "" when none
+  // Output
+  std::optional<std::string> output, format, depth, compression, quality, savePreset;
+  bool quiet = false;
+  // Loop
+  std::optional<std::string> frames, range, jobs, fps;
+};
+
+inline constexpr const char* kCommands[] = {"render", "loop", "info", "help"};
+
+// Plain `vortelle [options]` renders: puts "render" where the command goes
+// when none is given (after any leading --plugin), so the options and help are
+// render's. args[0] is the program.
+std::vector<std::string> WithDefaultCommand(std::vector<std::string> args);
+
+// Defines the commands and options on app, bound to line. decls is null when
+// the plug-in did not load: the help then says why the effect options are
+// missing (loadProblem).
+void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<ParamDecl>* decls,
+                       const std::string& loadProblem);
+
+// After a successful parse: the command given, and a UsageError for anything
+// left over (an unknown option, with the closest known ones; a stray word).
+void FinishCommandLine(CLI::App& app, CommandLine& line);
+
+// The help of vortelle ("") or of one command.
+std::string HelpText(const CLI::App& app, const std::string& command);
+
+// A one-line message for CLI11's own parse errors (a missing value, a missing
+// required option).
+std::string ExplainParseError(const CLI::ParseError& error);
+
+}  // namespace vortelle

@@ -1,0 +1,146 @@
+#include "cli/interrupt_cleanup.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "cli/utf8_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace vortelle {
+namespace {
+
+// Fixed storage: the handler may not allocate. Enough slots for one
+// temporary file per loop job (at most 256) and the folders made.
+constexpr int kSlots = 512;
+constexpr size_t kPathBytes = 4096;
+
+enum SlotState : int { kFree = 0, kFilling = 1, kFile = 2, kFolder = 3 };
+
+struct Slot {
+  std::atomic<int> state{kFree};
+  std::atomic<long> order{0};  // folders are removed newest first
+  char path[kPathBytes];
+#ifdef _WIN32
+  wchar_t widePath[kPathBytes];
+#endif
+};
+
+Slot slots[kSlots];
+std::atomic<long> nextOrder{1};
+std::atomic<long> childProcess{0};
+
+int Note(const std::string& path, int kind) {
+  if (path.size() >= kPathBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = kFree;
+    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+#ifdef _WIN32
+    const std::wstring wide = FsPath(path).wstring();
+    if (wide.size() >= kPathBytes) {
+      slots[i].state.store(kFree);
+      return -1;
+    }
+    std::memcpy(slots[i].widePath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+#endif
+    slots[i].order.store(nextOrder++);
+    slots[i].state.store(kind);  // release: the path is whole before the handler can see it
+    return i;
+  }
+  return -1;
+}
+
+void RemoveFile(Slot& slot) {
+#ifdef _WIN32
+  DeleteFileW(slot.widePath);
+#else
+  unlink(slot.path);
+#endif
+}
+
+void RemoveFolder(Slot& slot) {
+#ifdef _WIN32
+  RemoveDirectoryW(slot.widePath);
+#else
+  rmdir(slot.path);
+#endif
+}
+
+// The noted folders, newest first; a folder goes only when empty.
+void RemoveFolders() {
+  for (;;) {
+    Slot* newest = nullptr;
+    for (Slot& slot : slots)
+      if (slot.state.load() == kFolder && (!newest || slot.order.load() > newest->order.load())) newest = &slot;
+    if (!newest) return;
+    RemoveFolder(*newest);
+    newest->state.store(kFree);
+  }
+}
+
+// Every noted file, then the folders. Only async-signal-safe calls.
+void RemoveEverything() {
+  for (Slot& slot : slots)
+    if (slot.state.load() == kFile) RemoveFile(slot);
+  RemoveFolders();
+}
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleControl(DWORD) {
+  RemoveEverything();
+  return FALSE;  // the default handler ends the process
+}
+#else
+void OnSignal(int signal) {
+  // Killed outright and reaped before its file is removed, so it cannot make
+  // the file again by finishing it.
+  if (const long child = childProcess.load(); child > 0) {
+    kill(static_cast<pid_t>(child), SIGKILL);
+    waitpid(static_cast<pid_t>(child), nullptr, 0);
+  }
+  RemoveEverything();
+  // SA_RESETHAND restored the default action and SA_NODEFER left the signal
+  // unblocked: raising it again ends the process by this signal.
+  raise(signal);
+}
+#endif
+
+}  // namespace
+
+void InstallInterruptCleanup() {
+#ifdef _WIN32
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+#else
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+int NoteTemporaryFile(const std::string& path) { return Note(path, kFile); }
+int NoteMadeFolder(const std::string& path) { return Note(path, kFolder); }
+
+void Forget(int slot) {
+  if (slot >= 0 && slot < kSlots) slots[slot].state.store(kFree);
+}
+
+void NoteChildProcess(long pid) { childProcess.store(pid); }
+
+void RemoveMadeFolders() { RemoveFolders(); }
+
+void KeepMadeFolders() {
+  for (Slot& slot : slots)
+    if (slot.state.load() == kFolder) slot.state.store(kFree);
+}
+
+}  // namespace vortelle

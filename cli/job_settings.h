@@ -1,0 +1,52 @@
+// From the command line's text (and a preset's frame settings) to checked
+// settings for a render or a loop. Every check that can fail before
+// rendering happens here, so a bad value costs no time and leaves no file.
+#pragma once
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/frame_fit.h"
+#include "cli/frame_pattern.h"
+#include "cli/image_output.h"
+#include "cli/preset.h"
+#include "host_library/effect_host.h"
+
+namespace vortelle {
+
+struct OutputSettings {
+  std::string path;      // a file, a frame pattern, a video or "-"; "" when only a preset is saved
+  ImageSettings image;   // format, depth, compression, quality
+  double fps = 30;       // videos
+};
+
+struct LoopSettings {
+  int frames = 0;
+  int first = 0, last = 0;
+  int jobs = 1;
+};
+
+// Width, height and fit: the defaults, then the preset's, then the command
+// line's.
+FrameShape ResolveFrame(const CommandLine& line, const PresetFrame& preset);
+
+// The output path and how to write it; path is "" when only --save-preset
+// was asked for. Loops take a pattern or a video.
+OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset, bool loop);
+
+// --frames, --range and --jobs.
+LoopSettings ResolveLoop(const CommandLine& line);
+
+// --threads: the painters of every frame, or 0 for one per processor core.
+int ResolveThreads(const CommandLine& line);
+
+// The effect's values for the render size: the declared defaults, then the
+// preset's, then the command line's effect options.
+ParamValues ResolveEffectValues(const LoadedEffect& effect, const CommandLine& line, const Preset& preset,
+                                const FrameShape& shape);
+
+// The frame settings to save with a preset: size and fit, and the depth when
+// one was asked for.
+PresetFrame FrameToSave(const FrameShape& shape, const CommandLine& line, const OutputSettings& output);
+
+}  // namespace vortelle

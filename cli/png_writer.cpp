@@ -1,0 +1,101 @@
+// PNG written here, over the build's deflate library (deflate.h): libpng
+// cannot use libdeflate, which halves the time to write a frame, and Debian
+// has no libpng for mingw. The container is small: the signature, a header,
+// the compressed rows and an end, each chunk with its CRC.
+//
+// 8-bit worlds become 8-bit PNG and 16-bit worlds 16-bit PNG, widened from
+// the host's 0..32768 to 0..65535; one gray channel when the frame is opaque
+// gray, RGBA otherwise. Every row goes through the "up" filter (the
+// difference from the row above), which suits the smooth fields best of the
+// cheap filters (bench/output_bench).
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "cli/deflate.h"
+#include "cli/image_output.h"
+#include "cli/image_pixels.h"
+
+namespace vortelle {
+namespace {
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void WriteBytes(std::FILE* file, const uint8_t* data, size_t size) {
+  if (std::fwrite(data, 1, size, file) != size) throw CliError(std::strerror(errno));
+}
+
+void WriteChunk(std::FILE* file, const char type[4], const uint8_t* data, size_t size) {
+  std::vector<uint8_t> head;
+  Put32(head, static_cast<uint32_t>(size));
+  head.insert(head.end(), type, type + 4);
+  uint32_t crc = Crc32(0, head.data() + 4, 4);
+  if (size > 0) crc = Crc32(crc, data, size);  // given no data, the libraries start the CRC afresh
+  std::vector<uint8_t> tail;
+  Put32(tail, crc);
+  WriteBytes(file, head.data(), head.size());
+  WriteBytes(file, data, size);
+  WriteBytes(file, tail.data(), tail.size());
+}
+
+// Row y as PNG samples: gray or R, G, B, A; 8-bit, or 16-bit big-endian.
+void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
+  static const int kGray[] = {1};
+  static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
+  const int* channels = gray ? kGray : kRgba;
+  const int count = gray ? 1 : 4;
+  for (int32_t x = 0; x < frame.width; ++x) {
+    const uint8_t* pixel = PixelAt(frame, x, y);
+    for (int i = 0; i < count; ++i) {
+      if (frame.depth == 8) {
+        *out++ = pixel[channels[i]];
+      } else {
+        uint16_t value;
+        std::memcpy(&value, pixel + 2 * channels[i], sizeof value);
+        const uint16_t wide = Png16FromWorld16(value);
+        *out++ = static_cast<uint8_t>(wide >> 8);
+        *out++ = static_cast<uint8_t>(wide & 0xFF);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void WritePng(std::FILE* file, const PixelFrame& frame) {
+  if (frame.depth != 8 && frame.depth != 16) throw CliError("PNG holds 8 or 16 bits per channel");
+  const bool gray = IsOpaqueGray(frame);
+  const size_t rowBytes = static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2);
+
+  // Filter type 2 ("up") and the row's differences from the row above.
+  std::vector<uint8_t> filtered((rowBytes + 1) * static_cast<size_t>(frame.height));
+  std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    Samples(frame, gray, y, current.data());
+    uint8_t* out = filtered.data() + (rowBytes + 1) * static_cast<size_t>(y);
+    *out++ = 2;
+    for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(current[i] - previous[i]);
+    previous.swap(current);
+  }
+  const std::vector<uint8_t> compressed = CompressZlib(filtered.data(), filtered.size());
+
+  static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  WriteBytes(file, kSignature, sizeof kSignature);
+  std::vector<uint8_t> header;
+  Put32(header, static_cast<uint32_t>(frame.width));
+  Put32(header, static_cast<uint32_t>(frame.height));
+  header.push_back(static_cast<uint8_t>(frame.depth));  // bits per sample
+  header.push_back(gray ? 0 : 6);                       // gray, or RGBA
+  header.insert(header.end(), {0, 0, 0});               // deflate, adaptive filtering, no interlace
+  WriteChunk(file, "IHDR", header.data(), header.size());
+  // Chunks hold at most 2^31 - 1 bytes; readers like them far smaller.
+  constexpr size_t kChunk = size_t{1} << 22;
+  for (size_t at = 0; at < compressed.size(); at += kChunk)
+    WriteChunk(file, "IDAT", compressed.data() + at, std::min(kChunk, compressed.size() - at));
+  WriteChunk(file, "IEND", nullptr, 0);
+}
+
+}  // namespace vortelle

@@ -1,0 +1,126 @@
+// TIFF through libtiff, for displacement and height maps in 3D applications:
+// 8-bit, 16-bit (widened to 0..65535 as in PNG) or 32-bit float samples; one
+// gray channel when the frame is opaque gray, RGBA (unassociated alpha)
+// otherwise. Compression zip (Deflate, with the predictor that suits the
+// samples), lzw or none. Debian's libtiff deflates through libdeflate.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <tiffio.h>
+
+#include "cli/cli_error.h"
+#include "cli/image_output.h"
+#include "cli/image_pixels.h"
+
+namespace vortelle {
+namespace {
+
+// libtiff's file procedures over an open file.
+tsize_t ReadProc(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t WriteProc(thandle_t handle, tdata_t data, tsize_t size) {
+  return static_cast<tsize_t>(std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(handle)));
+}
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  std::FILE* file = static_cast<std::FILE*>(handle);
+  if (fseeko(file, static_cast<off_t>(offset), whence) != 0) return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(ftello(file));
+}
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) {
+  std::FILE* file = static_cast<std::FILE*>(handle);
+  const off_t at = ftello(file);
+  fseeko(file, 0, SEEK_END);
+  const off_t end = ftello(file);
+  fseeko(file, at, SEEK_SET);
+  return static_cast<toff_t>(end);
+}
+int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
+void UnmapProc(thandle_t, tdata_t, toff_t) {}
+
+// libtiff reports through handlers; keep the last message for ours.
+thread_local std::string lastError;
+int OnError(TIFF*, void*, const char*, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  lastError = text;
+  return 1;
+}
+
+// Row y as TIFF samples in the file's sample type.
+void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
+  static const int kGray[] = {1};
+  static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
+  const int* channels = gray ? kGray : kRgba;
+  const int count = gray ? 1 : 4;
+  for (int32_t x = 0; x < frame.width; ++x) {
+    const uint8_t* pixel = PixelAt(frame, x, y);
+    for (int i = 0; i < count; ++i) {
+      if (frame.depth == 8) {
+        *out++ = pixel[channels[i]];
+      } else if (frame.depth == 16) {
+        uint16_t value;
+        std::memcpy(&value, pixel + 2 * channels[i], sizeof value);
+        const uint16_t wide = Png16FromWorld16(value);
+        std::memcpy(out, &wide, sizeof wide);  // libtiff writes the machine's byte order and says which
+        out += sizeof wide;
+      } else {
+        std::memcpy(out, pixel + 4 * channels[i], sizeof(float));
+        out += sizeof(float);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression) {
+  const bool gray = IsOpaqueGray(frame);
+  const int channels = gray ? 1 : 4;
+  const int sampleBytes = frame.depth / 8;
+  lastError.clear();
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, nullptr);
+  TIFF* tiff = TIFFClientOpenExt("output", "w", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                 UnmapProc, options);
+  TIFFOpenOptionsFree(options);
+  if (!tiff) throw CliError("libtiff: " + (lastError.empty() ? std::string("cannot start") : lastError));
+
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(frame.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(frame.height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, frame.depth);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, frame.depth == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, gray ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  if (!gray) {
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  if (compression == "none") {
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression == "lzw" ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, frame.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
+    if (compression == "zip") TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);  // the fastest: see bench/output_bench
+  }
+  const size_t rowBytes = static_cast<size_t>(frame.width) * channels * sampleBytes;
+  // Strips of about 256 KB.
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(std::max<size_t>(1, (size_t{1} << 18) / rowBytes)));
+
+  std::vector<uint8_t> row(rowBytes);
+  bool written = true;
+  for (int32_t y = 0; y < frame.height && written; ++y) {
+    Samples(frame, gray, y, row.data());
+    written = TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  written = written && TIFFWriteDirectory(tiff) == 1;
+  TIFFClose(tiff);
+  if (!written || std::ferror(file))
+    throw CliError(lastError.empty() ? std::strerror(errno) : "libtiff: " + lastError);
+}
+
+}  // namespace vortelle
