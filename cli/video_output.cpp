@@ -151,6 +151,16 @@ std::string HowItEnded(int status) {
 
 }  // namespace
 
+int VideoOutput::CloseAndWait() {
+  close(pipe_);
+  pipe_ = -1;
+  int status = 0;
+  waitpid(static_cast<pid_t>(pid_), &status, 0);
+  NoteChildProcess(0);
+  pid_ = 0;
+  return status;
+}
+
 void VideoOutput::AddFrame(const PixelFrame& frame) {
   if (frame.depth != 8 || frame.width != width_ || frame.height != height_ || !IsOpaqueGray(frame))
     throw CliError("cannot write " + path_ + ": videos take 8-bit gray frames of one size");
@@ -163,12 +173,7 @@ void VideoOutput::AddFrame(const PixelFrame& frame) {
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       // ffmpeg has gone: say why.
-      close(pipe_);
-      pipe_ = -1;
-      int status = 0;
-      waitpid(static_cast<pid_t>(pid_), &status, 0);
-      NoteChildProcess(0);
-      pid_ = 0;
+      const int status = CloseAndWait();
       // Whether ffmpeg quit before or after the frames so far fitted in the
       // pipe is a matter of timing: report its failure the same way.
       const std::string message =
@@ -181,12 +186,7 @@ void VideoOutput::AddFrame(const PixelFrame& frame) {
 }
 
 void VideoOutput::Finish() {
-  close(pipe_);
-  pipe_ = -1;
-  int status = 0;
-  waitpid(static_cast<pid_t>(pid_), &status, 0);
-  NoteChildProcess(0);
-  pid_ = 0;
+  const int status = CloseAndWait();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string message = Failure(HowItEnded(status));
     Stop();

@@ -35,6 +35,8 @@ class VideoOutput {
 
  private:
   void Stop();
+  // Ends the frames and waits for ffmpeg; its wait status.
+  int CloseAndWait();
   std::string Failure(const std::string& what);
 
   std::string path_, temporary_;
