@@ -1,0 +1,177 @@
+// Keep: exports through the command line's own code (image, frames of the
+// loop, video loop) with progress and cancel, the equivalent command line,
+// and presets in the command line's JSON.
+
+import { getJson, postJson } from './api.js';
+
+const pollMs = 150;
+
+function byId(id) {
+  return document.getElementById(id);
+}
+
+function defaultPath(kind, format) {
+  return kind === 'frames' ? `exports/look_####${format.extension}` : `exports/look${format.extension}`;
+}
+
+export function createKeep({ effect, current, settings, adopt, report, ok }) {
+  const kind = byId('export-kind');
+  const format = byId('export-format');
+  const depth = byId('export-depth');
+  const path = byId('export-path');
+  const start = byId('export-start');
+  const cancel = byId('export-cancel');
+  const progress = byId('export-progress');
+  const status = byId('export-status');
+  const commandText = byId('command-text');
+  let autoPath = '';
+  let job = null;
+
+  const formatsFor = (k) => effect.exports.filter((f) => f.video === (k === 'video'));
+  const chosenFormat = () => effect.exports.find((f) => f.format === format.value);
+
+  function fillFormats() {
+    const formats = formatsFor(kind.value);
+    format.replaceChildren(...formats.map((f) => new Option(`${f.format.toUpperCase()} (${f.extension})`, f.format)));
+    fillDepths();
+  }
+
+  function fillDepths() {
+    const f = chosenFormat();
+    const depths = f && !f.video ? f.depths : [];
+    depth.replaceChildren(...depths.map((d, i) => new Option(i === 0 ? `${d}-bit (default)` : `${d}-bit`, String(d))));
+    depth.disabled = depths.length <= 1;
+    if (f && (path.value === '' || path.value === autoPath)) {
+      autoPath = defaultPath(kind.value, f);
+      path.value = autoPath;
+    }
+  }
+
+  // What /api/export and /api/command take for the look on screen.
+  function exportBody() {
+    const f = chosenFormat();
+    const body = { look: current(), kind: kind.value === 'image' ? 'image' : 'loop', path: path.value.trim() };
+    if (f && !f.video && depth.value !== '') body.depth = Number(depth.value);
+    if (body.kind === 'loop') Object.assign(body, settings());
+    return body;
+  }
+
+  function setRunning(running) {
+    start.disabled = running;
+    cancel.disabled = !running;
+    kind.disabled = format.disabled = path.disabled = running;
+    if (!running) fillDepths();
+    else depth.disabled = true;
+  }
+
+  async function poll(id) {
+    while (job === id) {
+      let state;
+      try {
+        state = await getJson(`/api/export/${id}`);
+      } catch (e) {
+        report(e.message);
+        break;
+      }
+      progress.max = Math.max(1, state.total || 1);
+      progress.value = state.done || 0;
+      if (state.state === 'running') {
+        status.textContent = `Exporting ${state.path}: ${state.done} of ${state.total}`;
+        await new Promise((resolve) => setTimeout(resolve, pollMs));
+        continue;
+      }
+      status.dataset.state = state.state;
+      if (state.state === 'done') status.textContent = `Wrote ${state.path}`;
+      else if (state.state === 'canceled') status.textContent = `Canceled; nothing was written to ${state.path}`;
+      else {
+        status.textContent = `Export failed: ${state.error}`;
+        report(`export failed: ${state.error}`);
+      }
+      break;
+    }
+    if (job === id) {
+      job = null;
+      setRunning(false);
+    }
+  }
+
+  start.addEventListener('click', async () => {
+    status.dataset.state = 'starting';
+    status.textContent = '';
+    progress.value = 0;
+    try {
+      const answer = await postJson('/api/export', exportBody());
+      commandText.value = answer.command;
+      job = answer.job;
+      status.dataset.state = 'running';
+      setRunning(true);
+      ok();
+      poll(answer.job);
+    } catch (e) {
+      status.dataset.state = 'failed';
+      status.textContent = `Export refused: ${e.message}`;
+      report(e.message);
+    }
+  });
+
+  cancel.addEventListener('click', async () => {
+    if (job === null) return;
+    try {
+      await postJson(`/api/export/${job}/cancel`, {});
+    } catch (e) {
+      report(e.message);
+    }
+  });
+
+  byId('command-copy').addEventListener('click', async () => {
+    let command;
+    try {
+      command = (await postJson('/api/command', exportBody())).command;
+    } catch (e) {
+      report(e.message);
+      return;
+    }
+    commandText.value = command;
+    commandText.select();
+    try {
+      await navigator.clipboard.writeText(command);
+      status.textContent = 'Command copied';
+    } catch {
+      status.textContent = 'The clipboard is not available here: the command is selected in the box below';
+    }
+  });
+
+  byId('preset-save').addEventListener('click', async () => {
+    try {
+      const { text } = await postJson('/api/preset/save', { look: current() });
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+      link.download = 'look.json';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      ok();
+    } catch (e) {
+      report(e.message);
+    }
+  });
+
+  const file = byId('preset-file');
+  byId('preset-load').addEventListener('click', () => file.click());
+  file.addEventListener('change', async () => {
+    const chosen = file.files[0];
+    file.value = '';
+    if (!chosen) return;
+    try {
+      const { look } = await postJson('/api/preset/load', { text: await chosen.text() });
+      adopt(look);
+      ok();
+    } catch (e) {
+      report(`${chosen.name}: ${e.message}`);
+    }
+  });
+
+  // A path the user typed stays; the default one follows the kind and format.
+  kind.addEventListener('change', fillFormats);
+  format.addEventListener('change', fillDepths);
+  fillFormats();
+}
