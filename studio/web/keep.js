@@ -39,7 +39,9 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
   function fillDepths() {
     const f = chosenFormat();
     const depths = f && !f.video ? f.depths : [];
+    const chosen = depth.value;
     depth.replaceChildren(...depths.map((d, i) => new Option(i === 0 ? `${d}-bit (default)` : `${d}-bit`, String(d))));
+    if (depths.map(String).includes(chosen)) depth.value = chosen;
     depth.disabled = depths.length <= 1;
     if (f && (path.value === '' || path.value === autoPath)) {
       autoPath = defaultPath(kind.value, f);

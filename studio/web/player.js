@@ -94,9 +94,9 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
     const next = (shown + 1) % l.frames;
     const picture = now >= due ? cache.get(l.keyOf(next)) : undefined;
     if (picture) {
+      controls.showPhase(phaseText(l, next));
       present(canvas, picture, { look: l.look, loopFrame: { index: next, frames: l.frames }, changedAt: now });
       shown = next;
-      controls.showPhase(phaseText(l, next));
       // Keep the rate without drifting, but never race to catch up after a wait.
       due += 1000 / l.fps;
       if (due <= now) due = now + 1000 / l.fps;
