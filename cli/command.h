@@ -1,16 +1,24 @@
 // The vortelle command: options from the plug-in's own declarations, then
-// render, loop, info or help.
+// render, loop, studio, info or help.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "host_library/effect_host.h"
+
 namespace vortelle {
+
+// `vortelle studio`, when the build has it: serves until stopped and returns
+// the exit status. Its errors are thrown as CliError.
+using StudioEntry = std::function<int(LoadedEffect& effect, const CommandLine& line)>;
 
 // Returns the exit status: 0 done, 1 failed (a one-line message on standard
 // error), 2 the command line was not understood. args[0] is the program;
 // arguments are UTF-8.
-int RunCommand(const std::vector<std::string>& args);
-int RunCommand(int argc, char** argv);
+int RunCommand(const std::vector<std::string>& args, const StudioEntry& studio = {});
+int RunCommand(int argc, char** argv, const StudioEntry& studio = {});
 
 }  // namespace vortelle

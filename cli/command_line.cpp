@@ -16,6 +16,7 @@ constexpr const char* kFrameGroup = "Frame";
 constexpr const char* kEffectGroup = "Effect (names, ranges and defaults from the plug-in's declarations)";
 constexpr const char* kOutputGroup = "Output";
 constexpr const char* kLoopGroup = "Loop";
+constexpr const char* kStudioGroup = "Studio";
 constexpr const char* kPluginGroup = "Plug-in";
 
 // Examples of what this build writes, and only that.
@@ -55,6 +56,17 @@ std::string LoopExamples() {
       "Frame k has Animation Phase P + 360*k/N (P is --animation-phase): the frame\n"
       "after the last would be frame 0 again, so the loop repeats without a seam.";
   return text;
+}
+
+std::string StudioExamples() {
+  return "Examples:\n"
+         "  vortelle studio                  serve the studio on http://127.0.0.1:" + std::to_string(kStudioPort) + "/\n"
+         "  vortelle studio --port 0 --open  any free port, opened in the web browser\n"
+         "  vortelle studio --width 3840 --height 2160\n"
+         "                                   start with a 4K frame (exports are that size)\n"
+         "The studio shows the plug-in's own pictures as you turn its controls, plays\n"
+         "the loop, and exports images, frames and videos into the folder it was\n"
+         "started in. Ctrl-C stops it.";
 }
 
 constexpr size_t kHelpWidth = 80;
@@ -235,6 +247,17 @@ void AddLoopOptions(CLI::App* app, CommandLine& line) {
             kLoopGroup);
 }
 
+void AddStudioOptions(CLI::App* app, CommandLine& line) {
+  AddText(app, "--port", line.port,
+          "Port to serve the studio on, 1 to 65535 (default " + std::to_string(kStudioPort) + "); 0 picks a free one",
+          "N", kStudioGroup);
+  AddText(app, "--listen", line.listen,
+          "Address to listen on (default 127.0.0.1, this machine only). Any other address lets other machines "
+          "reach the studio and write files in its folder: vortelle warns when you give one",
+          "ADDRESS", kStudioGroup);
+  app->add_flag("--open", line.open, "Open the studio in the desktop's web browser")->group(kStudioGroup);
+}
+
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
   CLI::App* command = app.add_subcommand(name, description);
   command->group("Commands");
@@ -282,7 +305,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
     line.effectOptions.assign(decls->size(), "");
     std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
                                       "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
-                                      "--jobs", "--fps", "--plugin", "--help", "--version"};
+                                      "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
     for (const ParamDecl* decl : SettableParams(*decls)) {
       std::string name = "--" + OptionName(decl->name);
       if (name == "--" || std::find(taken.begin(), taken.end(), name) != taken.end())
@@ -323,11 +346,18 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   AddPluginOption(loop, line);
   loop->footer(LoopExamples() + missing);
 
+  CLI::App* studio = AddCommand(app, "studio",
+                                 "Find a look by seeing it: a live preview in the web browser, with export");
+  AddFrameOptions(studio, line);
+  AddStudioOptions(studio, line);
+  AddPluginOption(studio, line);
+  studio->footer(StudioExamples() + missing);
+
   CLI::App* info = AddCommand(app, "info", "Show the plug-in's identity and its declared parameters");
   AddPluginOption(info, line);
 
   CLI::App* help = AddCommand(app, "help", "Show the help of vortelle or of one command");
-  help->add_option("command", line.helpTopic, "render, loop, info or help")->type_name("COMMAND");
+  help->add_option("command", line.helpTopic, "render, loop, studio, info or help")->type_name("COMMAND");
 }
 
 void FinishCommandLine(CLI::App& app, CommandLine& line) {
@@ -342,7 +372,7 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
   if (unknown == rest.end()) {
     if (!app.got_subcommand(line.command))
       throw UsageError("unknown command \"" + rest[0] + "\"" +
-                       DidYouMean(ClosestNames(rest[0], {"render", "loop", "info", "help"})) +
+                       DidYouMean(ClosestNames(rest[0], CommandNames())) +
                        "; vortelle help lists the commands");
     throw UsageError(line.command + " takes no argument \"" + rest[0] + "\"; options start with --; see vortelle help " +
                      line.command);
@@ -361,6 +391,22 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
   }
   throw UsageError("unknown option " + option + " for " + line.command + DidYouMean(ClosestNames(option, own)) +
                    "; see vortelle help " + line.command);
+}
+
+std::vector<std::string> CommandNames() { return {std::begin(kCommands), std::end(kCommands)}; }
+
+CommandLine ParseCommandLine(const std::vector<ParamDecl>& decls, const std::vector<std::string>& args) {
+  CommandLine line;
+  CLI::App app("", "vortelle");
+  DefineCommandLine(app, line, &decls, "");
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);  // CLI11 takes them last first
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(ExplainParseError(error));
+  }
+  FinishCommandLine(app, line);
+  return line;
 }
 
 std::string HelpText(const CLI::App& app, const std::string& command) {

@@ -1,5 +1,5 @@
 // vortelle's command line as text: the commands (render, loop, info, help),
-// their options grouped for the help (frame, effect, output, loop), and the
+// their options grouped for the help (frame, effect, output, loop, studio), and the
 // effect options made from the plug-in's own declarations. Values stay text
 // here; job_settings checks them.
 #pragma once
@@ -15,7 +15,7 @@
 namespace vortelle {
 
 struct CommandLine {
-  std::string command;    // render, loop, info or help
+  std::string command;    // render, loop, studio, info or help
   std::string helpTopic;  // help's optional command
   std::string plugin;
   // Frame
@@ -29,9 +29,18 @@ struct CommandLine {
   bool quiet = false;
   // Loop
   std::optional<std::string> frames, range, jobs, fps;
+  // Studio
+  std::optional<std::string> port, listen;
+  bool open = false;
 };
 
-inline constexpr const char* kCommands[] = {"render", "loop", "info", "help"};
+// The studio's port when --port is not given.
+inline constexpr int kStudioPort = 8731;
+
+inline constexpr const char* kCommands[] = {"render", "loop", "studio", "info", "help"};
+
+// kCommands as strings, for suggestions.
+std::vector<std::string> CommandNames();
 
 // Plain `vortelle [options]` renders: puts "render" where the command goes
 // when none is given (after any leading --plugin), so the options and help are
@@ -47,6 +56,11 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
 // After a successful parse: the command given, and a UsageError for anything
 // left over (an unknown option, with the closest known ones; a stray word).
 void FinishCommandLine(CLI::App& app, CommandLine& line);
+
+// Parses a whole command line (args[0] is the program) as vortelle does,
+// for a caller that builds one: the studio's exports. Throws UsageError with
+// the message vortelle would print.
+CommandLine ParseCommandLine(const std::vector<ParamDecl>& decls, const std::vector<std::string>& args);
 
 // The help of vortelle ("") or of one command.
 std::string HelpText(const CLI::App& app, const std::string& command);

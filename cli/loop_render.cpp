@@ -11,6 +11,7 @@
 #include "cli/cli_error.h"
 #include "cli/progress.h"
 #include "effect/param_table.h"
+#include "host_library/host_error.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -47,13 +48,15 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     for (int k = next++; k <= request.last && !stop; k = next++) {
       try {
         frameValues[phaseIndex].x = LoopPhase(startPhase, k, request.frames);
-        const PixelFrame frame = RenderShapedFrame(effect, frameValues, request.shape, request.depth);
+        const PixelFrame frame =
+            RenderShapedFrame(effect, frameValues, request.shape, request.depth, request.control);
         if (request.inOrder)
           while (written.load() != k && !stop) std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (stop) break;
         request.write(k, frame);
-        ++done;
+        const int nowDone = ++done;
         ++written;
+        if (request.progress) request.progress(nowDone, total);
       } catch (const std::exception& error) {
         // Of several frames failing at once, report the earliest.
         std::lock_guard<Mutex> lock(failureLock);
@@ -75,6 +78,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     if (request.showProgress) std::fprintf(stderr, "\r%-60s", line().c_str());
   });
   if (request.showProgress) std::fprintf(stderr, "\r%-60s\n", line().c_str());
+  if (request.control && request.control->cancel && request.control->cancel()) throw RenderCanceled();
   if (!failure.empty()) throw CliError(failure);
 }
 

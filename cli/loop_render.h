@@ -22,6 +22,10 @@ struct LoopRequest {
   // time in the order of k (a video, a stream), else as frames are done.
   std::function<void(int k, const PixelFrame& frame)> write;
   bool inOrder = false;
+  // Optional: cancels frames in flight (RenderLoop then throws RenderCanceled)
+  // and hears of each frame written, as (frames written, frames in the slice).
+  const RenderControl* control = nullptr;
+  std::function<void(int done, int total)> progress;
 };
 
 // The phase of frame k: P + 360·k/N degrees.
@@ -32,7 +36,8 @@ double LoopPhase(double startPhase, int frame, int frames);
 int AnimationPhaseIndex(const LoadedEffect& effect);
 
 // Renders frames first..last. Stops at the first failure (frames already
-// written stay whole) and throws CliError "frame k: <reason>".
+// written stay whole) and throws CliError "frame k: <reason>", or
+// RenderCanceled when the request's control cancelled it.
 void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const LoopRequest& request);
 
 }  // namespace vortelle

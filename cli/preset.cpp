@@ -143,7 +143,11 @@ void ReadFrame(const Json& section, const std::string& source, PresetFrame& fram
 
 Preset ReadPreset(const std::string& path, const std::vector<ParamDecl>& decls) {
   const std::string source = path == "-" ? "preset from standard input" : "preset " + path;
-  const Json json = Parse(ReadWholeFile(path, "preset"), source);
+  return ReadPresetText(ReadWholeFile(path, "preset"), source, decls);
+}
+
+Preset ReadPresetText(const std::string& contents, const std::string& source, const std::vector<ParamDecl>& decls) {
+  const Json json = Parse(contents, source);
   if (!json.is_object())
     throw CliError(source + " is not a JSON object of parameter values, like {\"Scale\": 3}");
 

@@ -36,6 +36,9 @@ struct Preset {
 // throw CliError naming the file.
 Preset ReadPreset(const std::string& path, const std::vector<ParamDecl>& decls);
 
+// The same for a preset's text; messages name it by source ("preset look.json").
+Preset ReadPresetText(const std::string& text, const std::string& source, const std::vector<ParamDecl>& decls);
+
 // Every settable parameter in declaration order, after the frame settings.
 std::string PresetJson(const std::vector<ParamDecl>& decls, const ParamValues& values, const PresetFrame& frame);
 

@@ -1,4 +1,16 @@
+// vortelle's main: the command line, with the studio where the build has it.
 #include "cli/command.h"
+#if VORTELLE_STUDIO
+#include "studio/studio_command.h"
+#endif
+
+namespace {
+#if VORTELLE_STUDIO
+const vortelle::StudioEntry kStudio = vortelle::RunStudio;
+#else
+const vortelle::StudioEntry kStudio;
+#endif
+}  // namespace
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,8 +32,8 @@ int main() {
     args.push_back(arg);
   }
   LocalFree(wide);
-  return vortelle::RunCommand(args);
+  return vortelle::RunCommand(args, kStudio);
 }
 #else
-int main(int argc, char** argv) { return vortelle::RunCommand(argc, argv); }
+int main(int argc, char** argv) { return vortelle::RunCommand(argc, argv, kStudio); }
 #endif

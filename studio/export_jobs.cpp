@@ -1,0 +1,72 @@
+#include "studio/export_jobs.h"
+
+#include <exception>
+
+#include "cli/cli_error.h"
+#include "cli/command_line.h"
+#include "cli/interrupt_cleanup.h"
+#include "cli/jobs.h"
+#include "host_library/host_error.h"
+#include "studio/studio_error.h"
+
+namespace vortelle {
+
+ExportJobs::~ExportJobs() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+int ExportJobs::Start(const std::vector<std::string>& args, const std::string& path) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (status_.state == "running") throw StudioError("an export is running", 409);
+  CommandLine line;
+  try {
+    line = ParseCommandLine(effect_.decls, args);
+  } catch (const CliError& error) {
+    throw StudioError(error.what());
+  }
+  if (worker_.joinable()) worker_.join();  // finished: its status is already final
+  cancel_ = false;
+  status_ = ExportStatus{status_.id + 1, "running", 0, 0, path, ""};
+  worker_ = std::thread([this, line] {
+    JobObserver observer;
+    observer.cancel = [this] { return cancel_.load(); };
+    observer.progress = [this](int done, int total) {
+      std::lock_guard<std::mutex> counting(lock_);
+      status_.done = done;
+      status_.total = total;
+    };
+    std::string state = "done", error;
+    try {
+      if (line.command == "loop") RunLoopJob(effect_, line, &observer);
+      else RunRenderJob(effect_, line, &observer);
+      KeepMadeFolders();
+    } catch (const RenderCanceled&) {
+      state = "canceled";
+    } catch (const std::exception& failure) {
+      state = cancel_ ? "canceled" : "failed";
+      error = failure.what();
+    }
+    if (state != "done") RemoveMadeFolders();
+    std::lock_guard<std::mutex> ending(lock_);
+    status_.state = state;
+    status_.error = state == "failed" ? error : "";
+  });
+  return status_.id;
+}
+
+bool ExportJobs::Status(int id, ExportStatus& status) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (id != status_.id || id == 0) return false;
+  status = status_;
+  return true;
+}
+
+bool ExportJobs::Cancel(int id) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (id != status_.id || id == 0) return false;
+  if (status_.state == "running") cancel_ = true;
+  return true;
+}
+
+}  // namespace vortelle

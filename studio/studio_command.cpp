@@ -1,0 +1,130 @@
+#include "studio/studio_command.h"
+
+#include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "cli/cli_error.h"
+#include "cli/interrupt_cleanup.h"
+#include "cli/job_settings.h"
+#include "studio/studio_error.h"
+#include "studio/studio_server.h"
+
+extern char** environ;
+
+namespace vortelle {
+namespace {
+
+int StopPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const char byte = 1;
+  const ssize_t ignored = write(StopPipe[1], &byte, 1);
+  (void)ignored;
+}
+
+// Ctrl-C, SIGTERM and SIGHUP stop the server (through a pipe, as little may
+// be done in a signal handler) instead of ending the process at once.
+void CatchStopSignals() {
+  if (pipe(StopPipe) != 0) throw CliError("cannot make a pipe for Ctrl-C");
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int ParsePort(const CommandLine& line) {
+  if (!line.port) return kStudioPort;
+  const std::string& text = *line.port;
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(text) > 65535)
+    throw UsageError("--port \"" + text + "\" is not a port number from 0 to 65535");
+  return std::stoi(text);
+}
+
+bool IsLoopback(const std::string& address) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return address == "::1";
+}
+
+std::string ParseListen(const CommandLine& line) {
+  if (!line.listen) return "127.0.0.1";
+  unsigned char bytes[16];
+  if (inet_pton(AF_INET, line.listen->c_str(), bytes) != 1 && inet_pton(AF_INET6, line.listen->c_str(), bytes) != 1)
+    throw UsageError("--listen \"" + *line.listen + "\" is not an IP address (such as 127.0.0.1 or 0.0.0.0)");
+  return *line.listen;
+}
+
+// Where a browser on this machine reaches the studio.
+std::string Address(const std::string& listen, int port) {
+  std::string host = listen;
+  if (listen == "0.0.0.0" || listen == "::") host = "127.0.0.1";
+  else if (listen.find(':') != std::string::npos) host = "[" + listen + "]";
+  return "http://" + host + ":" + std::to_string(port) + "/";
+}
+
+void OpenBrowser(const std::string& address) {
+  pid_t child = 0;
+  char program[] = "xdg-open";
+  std::string url = address;
+  char* argv[] = {program, url.data(), nullptr};
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
+    std::fprintf(stderr, "vortelle studio: cannot start xdg-open to open the browser; open %s yourself\n",
+                 address.c_str());
+    return;
+  }
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+}
+
+}  // namespace
+
+int RunStudio(LoadedEffect& effect, const CommandLine& line) {
+  StudioSettings settings;
+  settings.port = ParsePort(line);
+  settings.address = ParseListen(line);
+  settings.wide = !IsLoopback(settings.address);
+  settings.frame = ResolveFrame(line, {});
+  settings.folder = std::filesystem::current_path();
+
+  StudioServer server(effect, settings);
+  int port = 0;
+  try {
+    port = server.Listen();
+  } catch (const StudioError& error) {
+    throw CliError(error.what());
+  }
+  if (settings.wide)
+    std::fprintf(stderr,
+                 "vortelle studio: warning: listening on %s, so other machines can use the studio and write files "
+                 "in %s\n",
+                 settings.address.c_str(), settings.folder.string().c_str());
+  const std::string address = Address(settings.address, port);
+  std::printf("vortelle studio: %s  (Ctrl-C stops it)\n", address.c_str());
+  std::printf("exports go to %s\n", settings.folder.string().c_str());
+  std::fflush(stdout);
+
+  CatchStopSignals();
+  std::thread watcher([&server] {
+    char byte = 0;
+    while (read(StopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    InstallInterruptCleanup();  // a second Ctrl-C ends vortelle at once
+    server.Stop();
+  });
+  if (line.open) OpenBrowser(address);
+  server.Serve();
+  OnStopSignal(0);  // frees the watcher when serving ended on its own
+  watcher.join();
+  std::fprintf(stderr, "vortelle studio: stopped\n");
+  return 0;
+}
+
+}  // namespace vortelle

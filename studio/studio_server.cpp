@@ -1,0 +1,354 @@
+#include "studio/studio_server.h"
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_error.h"
+#include "cli/command_line.h"
+#include "cli/job_settings.h"
+#include "cli/loop_render.h"
+#include "cli/preset.h"
+#include "host_library/host_error.h"
+#include "studio/effect_summary.h"
+#include "studio/export_jobs.h"
+#include "studio/export_path.h"
+#include "studio/look.h"
+#include "studio/render_lanes.h"
+#include "studio/request_guard.h"
+#include "studio/shell_words.h"
+#include "studio/studio_error.h"
+#include "studio/web_assets.h"
+
+namespace vortelle {
+
+using Json = nlohmann::json;
+
+struct StudioServer::State {
+  State(const LoadedEffect& loaded, StudioSettings given)
+      : effect(loaded), settings(std::move(given)), token(NewToken()), lanes(kConcurrentRenders), exports(loaded) {}
+  const LoadedEffect& effect;
+  StudioSettings settings;
+  std::string token;
+  RenderLanes lanes;
+  ExportJobs exports;
+  httplib::Server server;
+  int port = 0;
+};
+
+namespace {
+
+void Answer(httplib::Response& response, int status, const Json& body) {
+  response.status = status;
+  response.set_content(body.dump(), "application/json");
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& message) {
+  Answer(response, status, Json{{"error", message}});
+}
+
+Json BodyOf(const httplib::Request& request) {
+  try {
+    return Json::parse(request.body);
+  } catch (const Json::exception&) {
+    throw StudioError("the request body is not JSON");
+  }
+}
+
+int WholeNumber(const Json& body, const char* key, long long low, long long high) {
+  if (!body.contains(key) || !body[key].is_number_integer() || body[key].get<long long>() < low ||
+      body[key].get<long long>() > high)
+    throw StudioError(std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high));
+  return static_cast<int>(body[key].get<long long>());
+}
+
+// Runs a handler, answering its StudioError (or the command line's error) as
+// a one-line JSON error.
+template <typename Handler>
+httplib::Server::Handler Guarded(Handler handler) {
+  return [handler](const httplib::Request& request, httplib::Response& response) {
+    try {
+      handler(request, response);
+    } catch (const StudioError& error) {
+      Refuse(response, error.status(), error.what());
+    } catch (const CliError& error) {
+      Refuse(response, 400, error.what());
+    } catch (const HostError& error) {
+      Refuse(response, 500, error.what());
+    }
+  };
+}
+
+// The 8-bit gray samples the command line's PNG holds: the red channel of
+// each (gray) pixel.
+std::string GraySamples(const PixelFrame& frame) {
+  std::string samples(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), '\0');
+  size_t at = 0;
+  for (int32_t y = 0; y < frame.height; ++y)
+    for (int32_t x = 0; x < frame.width; ++x) samples[at++] = static_cast<char>(PixelAt(frame, x, y)[1]);
+  return samples;
+}
+
+void RenderPreview(StudioServer::State& state, const httplib::Request& request, httplib::Response& response) {
+  const Json body = BodyOf(request);
+  const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
+  const int width = WholeNumber(body, "width", 1, kPreviewSide);
+  const int height = WholeNumber(body, "height", 1, kPreviewSide);
+  if (static_cast<long long>(width) * height > kPreviewPixels)
+    throw StudioError("a preview holds at most " + std::to_string(kPreviewPixels) + " pixels");
+  const int lane = RenderLanes::LaneOf(body.value("lane", std::string("preview")));
+  if (lane < 0) throw StudioError("lane must be preview, play or explore-0 to explore-15");
+
+  const FrameShape shape{width, height, look.frame.fit};
+  ParamValues values = ScaledToShape(state.effect, LookValues(state.effect, look), look.frame, shape);
+  if (body.contains("loopFrame")) {
+    const Json& loop = body["loopFrame"];
+    if (!loop.is_object()) throw StudioError("loopFrame must be {\"index\": k, \"frames\": N}");
+    const int frames = WholeNumber(loop, "frames", 1, kLoopFramesLimit);
+    const int index = WholeNumber(loop, "index", 0, frames - 1);
+    double& phase = values[static_cast<size_t>(AnimationPhaseIndex(state.effect))].x;
+    phase = LoopPhase(phase, index, frames);
+  }
+
+  const RenderLanes::Ticket ticket = state.lanes.Enter(lane);
+  if (!state.lanes.Acquire(ticket)) return Refuse(response, 409, "superseded");
+  RenderControl control;
+  control.cancel = [&] { return !state.lanes.IsCurrent(ticket); };
+  std::optional<PixelFrame> frame;
+  try {
+    frame = RenderShapedFrame(state.effect, values, shape, 8, &control);
+  } catch (const RenderCanceled&) {
+  } catch (...) {
+    state.lanes.Release();
+    throw;
+  }
+  state.lanes.Release();
+  if (!frame) return Refuse(response, 409, "superseded");
+  response.set_header("X-Width", std::to_string(width));
+  response.set_header("X-Height", std::to_string(height));
+  response.set_content(GraySamples(*frame), "application/octet-stream");
+}
+
+// The command line an export runs: args[0] is the program. Also gives the
+// checked path.
+std::vector<std::string> ExportArguments(const StudioServer::State& state, const Json& body, std::string& path) {
+  const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
+  const std::string kind = body.value("kind", std::string("image"));
+  if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
+  if (!body.contains("path") || !body["path"].is_string()) throw StudioError("the export needs a path");
+  path = ConfinedPath(state.settings.folder, body["path"].get<std::string>());
+  std::vector<std::string> args = {"vortelle", kind == "loop" ? "loop" : "render"};
+  for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
+  args.push_back("--output=" + path);
+  if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
+  if (body.contains("compression") && body["compression"].is_string())
+    args.push_back("--compression=" + body["compression"].get<std::string>());
+  if (kind == "loop") {
+    args.push_back("--frames=" + std::to_string(WholeNumber(body, "frames", 1, kLoopFramesLimit)));
+    if (body.contains("fps")) {
+      if (!body["fps"].is_number() || body["fps"].get<double>() <= 0) throw StudioError("fps must be a number");
+      args.push_back("--fps=" + body["fps"].dump());
+    }
+  }
+  return args;
+}
+
+Json ExportStatusJson(const ExportStatus& status) {
+  Json json = {{"job", status.id}, {"state", status.state}, {"done", status.done},
+               {"total", status.total}, {"path", status.path}};
+  if (!status.error.empty()) json["error"] = status.error;
+  return json;
+}
+
+int JobId(const httplib::Request& request) {
+  const std::string text = request.matches[1];
+  if (text.empty() || text.size() > 9) throw StudioError("no such export", 404);
+  return std::stoi(text);
+}
+
+std::string PresetText(const StudioServer::State& state, const Json& body) {
+  const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
+  std::vector<std::string> args = {"vortelle", "render"};
+  for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
+  args.push_back("--save-preset=look.json");
+  try {
+    const CommandLine line = ParseCommandLine(state.effect.decls, args);
+    const FrameShape shape = ResolveFrame(line, {});
+    const ParamValues values = ResolveEffectValues(state.effect, line, {}, shape);
+    return PresetJson(state.effect.decls, values, FrameToSave(shape, line, ResolveOutput(line, {}, false)));
+  } catch (const CliError& error) {
+    throw StudioError(error.what());
+  }
+}
+
+Json LookOfPreset(const StudioServer::State& state, const Json& body) {
+  if (!body.contains("text") || !body["text"].is_string()) throw StudioError("the preset's text is missing");
+  const Preset preset = ReadPresetText(body["text"].get<std::string>(), "the preset", state.effect.decls);
+  FrameShape frame;
+  if (preset.frame.width) frame.width = *preset.frame.width;
+  if (preset.frame.height) frame.height = *preset.frame.height;
+  if (preset.frame.fit) frame.fit = ParseFit(*preset.frame.fit);
+  ParamValues values = DefaultValues(state.effect.decls, RenderWidth(frame), RenderHeight(frame));
+  ApplyPreset(preset, values);
+  return LookToJson(LookOfValues(state.effect, values, frame));
+}
+
+// The checks every request passes before it is routed: the Host (against
+// DNS rebinding) for all, and for the API the page's own Origin and token.
+httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const httplib::Request& request,
+                                        httplib::Response& response) {
+  const std::string host = request.get_header_value("Host");
+  if (!IsAllowedHost(host, state.port, state.settings.wide)) {
+    Refuse(response, 403, "the studio answers only requests addressed to 127.0.0.1 or localhost");
+    return httplib::Server::HandlerResponse::Handled;
+  }
+  if (request.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+  if (!IsAllowedOrigin(request.get_header_value("Origin"), host)) {
+    Refuse(response, 403, "the studio answers only its own page");
+    return httplib::Server::HandlerResponse::Handled;
+  }
+  if (!TokenMatches(request.get_header_value("X-Vortelle-Token"), state.token)) {
+    Refuse(response, 403, "the request lacks this run's token: reload the page");
+    return httplib::Server::HandlerResponse::Handled;
+  }
+  return httplib::Server::HandlerResponse::Unhandled;
+}
+
+void ServeFile(const StudioServer::State& state, const httplib::Request& request, httplib::Response& response) {
+  std::string name = request.matches[1];
+  if (name.empty()) name = "index.html";
+  const WebFile* file = FindWebFile(name);
+  if (!file) return Refuse(response, 404, "no such page");
+  std::string bytes(file->bytes);
+  if (name == "index.html") {
+    const std::string mark = "{{TOKEN}}";
+    for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at))
+      bytes.replace(at, mark.size(), state.token);
+  }
+  response.set_content(bytes, ContentTypeOf(name));
+}
+
+void AddRoutes(StudioServer::State& state) {
+  httplib::Server& server = state.server;
+  server.Get("/api/effect", Guarded([&state](const httplib::Request&, httplib::Response& response) {
+    Answer(response, 200, EffectSummary(state.effect, state.settings.frame));
+  }));
+  server.Post("/api/render", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    RenderPreview(state, request, response);
+  }));
+  server.Post("/api/command", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    std::string path;
+    Answer(response, 200, Json{{"command", CommandText(ExportArguments(state, BodyOf(request), path))}});
+  }));
+  server.Post("/api/export", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    std::string path;
+    const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
+    const int id = state.exports.Start(args, path);
+    Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
+  }));
+  server.Get(R"(/api/export/(\d+))", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    ExportStatus status;
+    if (!state.exports.Status(JobId(request), status)) throw StudioError("no such export", 404);
+    Answer(response, 200, ExportStatusJson(status));
+  }));
+  server.Post(R"(/api/export/(\d+)/cancel)",
+              Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+                if (!state.exports.Cancel(JobId(request))) throw StudioError("no such export", 404);
+                Answer(response, 200, Json::object());
+              }));
+  server.Post("/api/preset/save", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    Answer(response, 200, Json{{"text", PresetText(state, BodyOf(request))}});
+  }));
+  server.Post("/api/preset/load", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
+    Answer(response, 200, Json{{"look", LookOfPreset(state, BodyOf(request))}});
+  }));
+  server.Get(R"(/([A-Za-z0-9_-][A-Za-z0-9_.-]*)?)", [&state](const httplib::Request& request, httplib::Response& response) {
+    ServeFile(state, request, response);
+  });
+}
+
+// Why binding failed, in the system's words.
+std::string BindFailure(const std::string& address, int port) {
+  const bool v6 = address.find(':') != std::string::npos;
+  const int probe = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+  if (probe < 0) return std::strerror(errno);
+  int result = -1;
+  if (v6) {
+    sockaddr_in6 where{};
+    where.sin6_family = AF_INET6;
+    where.sin6_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET6, address.c_str(), &where.sin6_addr) != 1) errno = EADDRNOTAVAIL;
+    else result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
+  } else {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) errno = EADDRNOTAVAIL;
+    else result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
+  }
+  const std::string reason = result == 0 ? "refused by the HTTP library" : std::strerror(errno);
+  close(probe);
+  return reason;
+}
+
+}  // namespace
+
+StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
+    : state_(std::make_unique<State>(effect, std::move(settings))) {
+  httplib::Server& server = state_->server;
+  server.set_payload_max_length(kBodyLimit);
+  // Waiting renders hold a request thread each; superseded ones leave quickly.
+  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  server.set_pre_routing_handler(
+      [this](const httplib::Request& request, httplib::Response& response) { return Screen(*state_, request, response); });
+  server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Security-Policy",
+                        "default-src 'self'; img-src 'self' blob: data:; connect-src 'self'; script-src 'self'; "
+                        "style-src 'self'; frame-ancestors 'none'");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_header("Referrer-Policy", "no-referrer");
+    response.set_header("Cache-Control", "no-store");
+  });
+  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (response.body.empty())
+      Refuse(response, response.status, response.status == 413 ? "the request is too large" : "not found");
+  });
+  AddRoutes(*state_);
+}
+
+StudioServer::~StudioServer() = default;
+
+int StudioServer::Listen() {
+  const StudioSettings& settings = state_->settings;
+  if (settings.port == 0) {
+    state_->port = state_->server.bind_to_any_port(settings.address);
+    if (state_->port < 0)
+      throw StudioError("cannot listen on " + settings.address + ": " + BindFailure(settings.address, 0));
+  } else {
+    if (!state_->server.bind_to_port(settings.address, settings.port))
+      throw StudioError("cannot listen on " + settings.address + " port " + std::to_string(settings.port) + ": " +
+                        BindFailure(settings.address, settings.port) +
+                        " (is a studio already running? --port N picks another port, --port 0 any free one)");
+    state_->port = settings.port;
+  }
+  return state_->port;
+}
+
+void StudioServer::Serve() { state_->server.listen_after_bind(); }
+
+void StudioServer::Stop() { state_->server.stop(); }
+
+const std::string& StudioServer::token() const { return state_->token; }
+
+}  // namespace vortelle
