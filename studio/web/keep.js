@@ -83,7 +83,11 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
         continue;
       }
       status.dataset.state = state.state;
-      if (state.state === 'done') status.textContent = `Wrote ${state.path}`;
+      if (state.state === 'done') {
+        // A small image can finish before it counts any band.
+        progress.value = progress.max;
+        status.textContent = `Wrote ${state.path}`;
+      }
       else if (state.state === 'canceled') status.textContent = `Canceled; nothing was written to ${state.path}`;
       else {
         status.textContent = `Export failed: ${state.error}`;
