@@ -32,7 +32,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
 
   function fillFormats() {
     const formats = formatsFor(kind.value);
-    format.replaceChildren(...formats.map((f) => new Option(`${f.format.toUpperCase()} (${f.extension})`, f.format)));
+    format.replaceChildren(...formats.map((f) => new Option(f.format.toUpperCase(), f.format)));
     fillDepths();
   }
 
@@ -40,7 +40,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     const f = chosenFormat();
     const depths = f && !f.video ? f.depths : [];
     const chosen = depth.value;
-    depth.replaceChildren(...depths.map((d, i) => new Option(i === 0 ? `${d}-bit (default)` : `${d}-bit`, String(d))));
+    depth.replaceChildren(...depths.map((d, i) => new Option(`${d}-bit`, String(d))));
     if (depths.map(String).includes(chosen)) depth.value = chosen;
     depth.disabled = depths.length <= 1;
     if (f && (path.value === '' || path.value === autoPath)) {
@@ -53,8 +53,14 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
   function exportBody() {
     const f = chosenFormat();
     const body = { look: current(), kind: kind.value === 'image' ? 'image' : 'loop', path: path.value.trim() };
-    if (f && !f.video && depth.value !== '') body.depth = Number(depth.value);
-    if (body.kind === 'loop') Object.assign(body, settings());
+    // The default depth (the first) is left to the command line.
+    if (f && !f.video && depth.value !== '' && Number(depth.value) !== f.depths[0]) body.depth = Number(depth.value);
+    if (body.kind === 'loop') {
+      const { frames, fps } = settings();
+      body.frames = frames;
+      // Frame files have no rate; only a video takes one.
+      if (f?.video) body.fps = fps;
+    }
     return body;
   }
 

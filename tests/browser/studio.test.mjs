@@ -119,7 +119,7 @@ test('moving a slider, choosing a flow and dragging the preview show exactly wha
     mkdirSync(screenshots, { recursive: true });
     await page.screenshot({ path: join(screenshots, 'studio.png') });
     await page.click('#explore-panel summary');
-    await page.locator('#explore-panel').scrollIntoViewIfNeeded();
+    await page.$eval('#explore-panel', (panel) => panel.scrollIntoView({ block: 'start' }));
     await page.waitForFunction((key) => document.getElementById('explore-tiles').dataset.tilesDrawn === key,
       JSON.stringify(await drawnLook(page)));
     await page.screenshot({ path: join(screenshots, 'studio-explore.png') });
@@ -181,22 +181,27 @@ test('an export writes the file vortelle writes, and its command line writes it 
   const look = { frame: { width: 400, height: 240, fit: 'stretch' }, values: { 'flow-type': 'Turbulence', 'random-seed': '9' } };
   await waitForPicture(page, look);
 
-  for (const depth of [8, 16]) {
-    await t.test(`PNG, ${depth}-bit`, async () => {
-      const path = `exports/look-${depth}.png`;
-      await page.selectOption('#export-kind', 'image');
+  // What the Keep panel is set to, what the command line is asked for, and the files both must write.
+  const cases = [
+    { name: 'a PNG, 8-bit', kind: 'image', depth: '8', path: 'exports/look-8.png', cli: ['render'], files: ['exports/look-8.png'] },
+    { name: 'a PNG, 16-bit', kind: 'image', depth: '16', path: 'exports/look-16.png', cli: ['render', '--depth', '16'],
+      files: ['exports/look-16.png'] },
+    { name: 'frames of a 3-frame loop', kind: 'frames', depth: '8', path: 'exports/loop_#.png', cli: ['loop', '--frames', '3'],
+      files: ['exports/loop_0.png', 'exports/loop_1.png', 'exports/loop_2.png'] },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      await page.fill('#play-frames', '3');
+      await page.selectOption('#export-kind', c.kind);
       await page.selectOption('#export-format', 'png');
-      await page.selectOption('#export-depth', String(depth));
-      await page.fill('#export-path', path);
+      await page.selectOption('#export-depth', c.depth);
+      await page.fill('#export-path', c.path);
       await page.click('#export-start');
       await page.waitForSelector('#export-status[data-state="done"]', { timeout: 30000 });
       assert.equal(await page.$eval('#export-progress', (bar) => bar.value === bar.max && bar.max > 0), true, 'progress full');
 
       const reference = temporaryFolder('vortelle-export-');
-      await runVortelle(['render', ...lookOptions(look), '--depth', String(depth), '--quiet', '-o', 'look.png'], reference);
-      const exported = readFileSync(join(studio.folder, path));
-      assert.ok(exported.equals(readFileSync(join(reference, 'look.png'))), 'the export equals vortelle render');
-
+      await runVortelle([...c.cli, ...lookOptions(look), '--quiet', '-o', c.path], reference);
       await page.$eval('#command-text', (box) => {
         box.value = '';
       });
@@ -205,7 +210,11 @@ test('an export writes the file vortelle writes, and its command line writes it 
       const command = await page.inputValue('#command-text');
       const elsewhere = temporaryFolder('vortelle-command-');
       await runCommandLine(command, elsewhere);
-      assert.ok(readFileSync(join(elsewhere, path)).equals(exported), `"${command}" writes the same file`);
+      for (const file of c.files) {
+        const exported = readFileSync(join(studio.folder, file));
+        assert.ok(exported.equals(readFileSync(join(reference, file))), `${file} equals vortelle's`);
+        assert.ok(readFileSync(join(elsewhere, file)).equals(exported), `"${command}" writes the same ${file}`);
+      }
     });
   }
 
