@@ -52,6 +52,8 @@ export function createExplore({ container, panel, effect, current, adopt, report
 
   function build(look) {
     const variations = variationsOf(effect, look);
+    // A tile adopted from the keyboard keeps the focus where it was.
+    const focused = [...container.children].indexOf(document.activeElement);
     container.replaceChildren();
     return variations.map((variation, index) => {
       const canvas = document.createElement('canvas');
@@ -68,6 +70,7 @@ export function createExplore({ container, panel, effect, current, adopt, report
       button.append(canvas, caption);
       button.addEventListener('click', () => adopt(variation.look));
       container.append(button);
+      if (index === focused) button.focus();
       return { ...variation, canvas, lane: `explore-${index}` };
     });
   }

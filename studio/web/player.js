@@ -36,7 +36,7 @@ function createCache() {
   };
 }
 
-export function createPlayer({ canvas, effect, preview, controls, current, settings, report, onStatus }) {
+export function createPlayer({ canvas, effect, preview, controls, current, settings, report, onStatus, onStop }) {
   const cache = createCache();
   const phaseParam = effect.params.find((p) => p.role === 'phase');
   let playing = false;
@@ -123,6 +123,7 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
     controls.update(current());
     preview.resume(current());
     onStatus('');
+    onStop();
   }
 
   return { start, stop, isPlaying: () => playing };

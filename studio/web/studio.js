@@ -101,6 +101,7 @@ function commit(look) {
   if (History.commit(history)) {
     updateAddress(history.committed);
     ok('input');
+    ok('address');
   }
   updateButtons();
 }
@@ -131,6 +132,7 @@ player = createPlayer({
   onStatus: (text) => {
     byId('play-status').textContent = text;
   },
+  onStop: () => showPlaying(false),
 });
 attachOffsetDrag(canvas, effect, { current, show, commit });
 createKeep({ effect, current, settings: playSettings, adopt, report: (line) => report(line, 'keep'), ok: () => ok('keep') });
@@ -149,14 +151,19 @@ for (const key of ['width', 'height']) {
 }
 frameInputs.fit.addEventListener('change', () => commit(withFrame(effect, current(), { fit: frameInputs.fit.value })));
 
-const playButton = byId('play');
-function setPlaying(playing) {
-  if (playing) player.start();
-  else player.stop();
-  playButton.textContent = playing ? 'Pause' : 'Play';
-  playButton.setAttribute('aria-pressed', String(playing));
+function showPlaying(playing) {
+  const button = byId('play');
+  button.textContent = playing ? 'Pause' : 'Play';
+  button.setAttribute('aria-pressed', String(playing));
 }
-playButton.addEventListener('click', () => setPlaying(!player.isPlaying()));
+byId('play').addEventListener('click', () => {
+  if (player.isPlaying()) {
+    player.stop();
+  } else {
+    player.start();
+    showPlaying(true);
+  }
+});
 
 byId('undo').addEventListener('click', () => step(History.undo(history)));
 byId('redo').addEventListener('click', () => step(History.redo(history)));
