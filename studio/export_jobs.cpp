@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/interrupt_cleanup.h"
+#include "cli/job_settings.h"
 #include "cli/jobs.h"
 #include "host_library/host_error.h"
 #include "studio/studio_error.h"
@@ -22,6 +23,9 @@ int ExportJobs::Start(const std::vector<std::string>& args, const std::string& p
   CommandLine line;
   try {
     line = ParseCommandLine(effect_.decls, args);
+    // Every check that can fail before rendering, so the page hears of it now.
+    ResolveOutput(line, {}, line.command == "loop");
+    if (line.command == "loop") ResolveLoop(line);
   } catch (const CliError& error) {
     throw StudioError(error.what());
   }

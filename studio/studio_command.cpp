@@ -106,12 +106,12 @@ int RunStudio(LoadedEffect& effect, const CommandLine& line) {
                  "vortelle studio: warning: listening on %s, so other machines can use the studio and write files "
                  "in %s\n",
                  settings.address.c_str(), settings.folder.string().c_str());
+  CatchStopSignals();  // before the address is out: a user may press Ctrl-C at once
   const std::string address = Address(settings.address, port);
   std::printf("vortelle studio: %s  (Ctrl-C stops it)\n", address.c_str());
   std::printf("exports go to %s\n", settings.folder.string().c_str());
   std::fflush(stdout);
 
-  CatchStopSignals();
   std::thread watcher([&server] {
     char byte = 0;
     while (read(StopPipe[0], &byte, 1) < 0 && errno == EINTR) {

@@ -148,6 +148,7 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
   if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
   if (!body.contains("path") || !body["path"].is_string()) throw StudioError("the export needs a path");
   path = ConfinedPath(state.settings.folder, body["path"].get<std::string>());
+  LookValues(state.effect, look);  // a bad value is refused now, not when the export runs
   std::vector<std::string> args = {"vortelle", kind == "loop" ? "loop" : "render"};
   for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
   args.push_back("--output=" + path);
@@ -254,7 +255,12 @@ void AddRoutes(StudioServer::State& state) {
   server.Post("/api/export", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
     const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
-    const int id = state.exports.Start(args, path);
+    // The command shown names the file relative to the studio's folder; the
+    // one run names it whole, whatever the process's working folder.
+    std::vector<std::string> run = args;
+    for (std::string& arg : run)
+      if (arg == "--output=" + path) arg = "--output=" + (state.settings.folder / path).string();
+    const int id = state.exports.Start(run, path);
     Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
   }));
   server.Get(R"(/api/export/(\d+))", Guarded([&state](const httplib::Request& request, httplib::Response& response) {

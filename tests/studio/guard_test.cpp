@@ -1,0 +1,81 @@
+// Who the studio answers, where it writes, and how it spells a command.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "studio/export_path.h"
+#include "studio/request_guard.h"
+#include "studio/shell_words.h"
+#include "studio/studio_error.h"
+#include "tests/cli/run_vortelle.h"
+
+namespace vortelle {
+namespace {
+
+TEST(RequestGuard, AllowsOnlyLoopbackHostsOnTheStudiosPort) {
+  struct Case {
+    const char* host;
+    bool wide;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8731", false, true},   {"localhost:8731", false, true},  {"LocalHost:8731", false, true},
+      {"[::1]:8731", false, true},       {"127.0.0.1:8732", false, false}, {"127.0.0.1", false, false},
+      {"evil.example:8731", false, false}, {"evil.example:8731", true, false},  // rebinding needs a name
+      {"192.168.1.5:8731", false, false}, {"192.168.1.5:8731", true, true},  {"[fe80::1]:8731", true, true},
+      {"", false, false},                {"127.0.0.1:", false, false},     {"127.0.0.1:87310", false, false},
+      {"localhost.:8731", false, false}, {"127.0.0.1:+8731", false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAllowedHost(c.host, 8731, c.wide), c.allowed) << c.host << " wide " << c.wide;
+}
+
+TEST(RequestGuard, OriginMustBeTheStudiosOwnPageAndTheTokenMustMatch) {
+  EXPECT_TRUE(IsAllowedOrigin("", "127.0.0.1:8731"));
+  EXPECT_TRUE(IsAllowedOrigin("http://127.0.0.1:8731", "127.0.0.1:8731"));
+  EXPECT_FALSE(IsAllowedOrigin("http://localhost:8731", "127.0.0.1:8731"));
+  EXPECT_FALSE(IsAllowedOrigin("https://127.0.0.1:8731", "127.0.0.1:8731"));
+  EXPECT_FALSE(IsAllowedOrigin("http://evil.example", "127.0.0.1:8731"));
+  EXPECT_FALSE(IsAllowedOrigin("null", "127.0.0.1:8731"));
+
+  const std::string token = NewToken();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_NE(token, NewToken());
+  EXPECT_TRUE(TokenMatches(token, token));
+  EXPECT_FALSE(TokenMatches("", token));
+  EXPECT_FALSE(TokenMatches(token.substr(0, 31), token));
+  EXPECT_FALSE(TokenMatches(token + "0", token));
+  EXPECT_FALSE(TokenMatches("", ""));
+}
+
+TEST(ExportPath, RefusesEveryPathThatCouldLeaveTheFolder) {
+  test::TempFolder root;
+  std::filesystem::create_directory(root.Path("inside"));
+  std::filesystem::create_directory_symlink("/tmp", root.Path("out"));
+  std::filesystem::create_symlink("/etc/passwd", root.Path("inside/passwd.png"));
+  std::filesystem::create_directory_symlink(root.Path("inside"), root.Path("alias"));
+  for (const char* path : {"", "/tmp/a.png", "~/a.png", "../a.png", "inside/../../a.png", "inside/..", "-o.png",
+                           "inside/-x/a.png", "out/a.png", "out/new/a.png", "inside/passwd.png", "a\\..\\b.png", "."}) {
+    EXPECT_THROW(ConfinedPath(root.path(), path), StudioError) << path;
+  }
+  EXPECT_EQ(ConfinedPath(root.path(), "look.png"), "look.png");
+  EXPECT_EQ(ConfinedPath(root.path(), "./exports//new/./look_####.png"), "exports/new/look_####.png");
+  EXPECT_EQ(ConfinedPath(root.path(), "alias/a.png"), "alias/a.png");  // a link that stays inside
+  EXPECT_TRUE(test::FilesUnder(root.path()).size() == 4u) << "checking made nothing";
+}
+
+TEST(ShellWords, CommandsReadBackInAShellAsTheArgumentsGiven) {
+  EXPECT_EQ(CommandText({"vortelle", "render", "--scale=5", "--flow-type=Swirl", "--output=exports/look.png"}),
+            "vortelle render --scale 5 --flow-type Swirl -o exports/look.png");
+  EXPECT_EQ(CommandText({"vortelle", "render", "--flow-angle=-30", "--offset=-1,2"}),
+            "vortelle render --flow-angle=-30 --offset=-1,2");
+  EXPECT_EQ(CommandText({"vortelle", "--output=my look's $HOME.png"}), "vortelle -o 'my look'\\''s $HOME.png'");
+  EXPECT_EQ(ShellQuoted(""), "''");
+  EXPECT_EQ(ShellQuoted("a;rm -rf b"), "'a;rm -rf b'");
+  EXPECT_EQ(ShellQuoted("frames/x_####.png"), "'frames/x_####.png'");
+}
+
+}  // namespace
+}  // namespace vortelle
