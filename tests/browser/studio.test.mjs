@@ -50,11 +50,15 @@ test('the page has one labelled control per declared parameter, showing its defa
   const page = await open();
   const rows = await page.locator('#effect-controls [data-option]').evaluateAll((nodes) => nodes.map((n) => n.dataset.option));
   assert.deepEqual(rows, effect.params.map((p) => p.option));
-  assert.ok(effect.params.length >= 5, 'the effect declares its parameters');
+  // The plug-in's declarations as `vortelle info` lists them: every option there has its control.
+  const { stdout: info } = await runVortelle(['info']);
+  const declared = [...info.matchAll(/^\s*\d+\s+.+?\s+--([a-z-]+)\s/gm)].map((m) => m[1]);
+  assert.ok(declared.length >= 5, 'vortelle info lists the parameters');
+  assert.deepEqual(rows, declared);
 
   for (const param of effect.params) {
     const row = page.locator(`[data-option="${param.option}"]`);
-    const label = `${param.name}`;
+    const label = param.name;
     if (param.kind === 'popup') {
       assert.equal(await page.getByLabel(label, { exact: true }).inputValue(), param.default, param.option);
       assert.deepEqual(await row.locator('option').allTextContents(), param.items);
@@ -78,7 +82,7 @@ test('the page has one labelled control per declared parameter, showing its defa
     [effect.frame.width, effect.frame.height, effect.frame.fit]);
   assert.deepEqual(await drawnLook(page), { frame: effect.frame, values: {} });
 
-  // Every control of the page has an accessible name and can take the focus.
+  // Every control of the page has an accessible name.
   const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, select, button, textarea, canvas[tabindex]')]
     .filter((el) => !el.hidden && el.type !== 'file')
     .filter((el) => !(el.labels?.length || el.getAttribute('aria-label') || el.getAttribute('aria-labelledby') || el.textContent.trim()))
