@@ -195,4 +195,5 @@ new ResizeObserver(() => {
 }).observe(stage);
 
 show(current());
+updateAddress(current()); // the address as the page reads it: declared spellings, nothing it ignored
 document.body.dataset.ready = 'true';
