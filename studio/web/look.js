@@ -90,14 +90,14 @@ export function lookKey(look) {
   return JSON.stringify(look);
 }
 
-const frameKeys = ['width', 'height', 'fit'];
-
-// The address form: option=text pairs for what differs from the defaults.
+// The address form: the frame's size (a studio may start with another, so a
+// bookmark must name it), its fit when not stretch, and option=text pairs for
+// the values that differ from the defaults.
 export function lookToHash(effect, look) {
   const pairs = new URLSearchParams();
-  for (const key of frameKeys) {
-    if (String(look.frame[key]) !== String(effect.frame[key])) pairs.append(key, String(look.frame[key]));
-  }
+  pairs.append('width', String(look.frame.width));
+  pairs.append('height', String(look.frame.height));
+  if (look.frame.fit !== 'stretch') pairs.append('fit', look.frame.fit);
   for (const [option, text] of Object.entries(look.values)) pairs.append(option, text);
   const text = pairs.toString();
   return text === '' ? '' : `#${text}`;
