@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -112,17 +115,22 @@ int RunStudio(LoadedEffect& effect, const CommandLine& line) {
   std::printf("exports go to %s\n", settings.folder.string().c_str());
   std::fflush(stdout);
 
-  std::thread watcher([&server] {
-    char byte = 0;
-    while (read(StopPipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    InstallInterruptCleanup();  // a second Ctrl-C ends vortelle at once
-    server.Stop();
+  std::atomic<bool> ended{false};
+  std::thread serving([&] {
+    server.Serve();
+    ended = true;
+    OnStopSignal(0);  // wakes the wait below when serving ended on its own
   });
+  // A stop asked for before the server runs would be lost: a Ctrl-C that
+  // comes early waits in the pipe until then.
+  while (!server.IsServing() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (line.open) OpenBrowser(address);
-  server.Serve();
-  OnStopSignal(0);  // frees the watcher when serving ended on its own
-  watcher.join();
+  char byte = 0;
+  while (read(StopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  InstallInterruptCleanup();  // a second Ctrl-C ends vortelle at once
+  server.Stop();
+  serving.join();
   std::fprintf(stderr, "vortelle studio: stopped\n");
   return 0;
 }

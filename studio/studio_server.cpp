@@ -353,6 +353,8 @@ int StudioServer::Listen() {
 
 void StudioServer::Serve() { state_->server.listen_after_bind(); }
 
+bool StudioServer::IsServing() const { return state_->server.is_running(); }
+
 void StudioServer::Stop() { state_->server.stop(); }
 
 const std::string& StudioServer::token() const { return state_->token; }

@@ -36,8 +36,10 @@ class StudioServer {
   // Starts listening; returns the port. Throws StudioError with a one-line
   // reason when the address or port cannot be had.
   int Listen();
-  // Serves until Stop (from any thread).
+  // Serves until Stop (from any thread). A Stop before the server runs is
+  // lost, so a caller that may stop early waits for IsServing first.
   void Serve();
+  bool IsServing() const;
   void Stop();
 
   const std::string& token() const;
