@@ -60,10 +60,20 @@ TEST(StudioCommand, StartsPrintsItsAddressAndStopsCleanlyOnCtrlC) {
   EXPECT_EQ(std::string(line).rfind("vortelle studio: http://127.0.0.1:", 0), 0u) << line;
 
   kill(child, SIGINT);
+  // A studio that ignores Ctrl-C fails the test instead of hanging it.
   int status = 0;
-  waitpid(child, &status, 0);
+  pid_t ended = 0;
+  for (int waited = 0; waited < 3000 && ended == 0; ++waited) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(10000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
   std::fclose(output);
   posix_spawn_file_actions_destroy(&actions);
+  ASSERT_NE(ended, 0) << "still serving 30 s after Ctrl-C";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
