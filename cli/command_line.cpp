@@ -298,21 +298,26 @@ std::vector<std::string> WithDefaultCommand(std::vector<std::string> args) {
   return args;
 }
 
+std::vector<std::string> EffectOptionNames(const std::vector<ParamDecl>& decls) {
+  std::vector<std::string> options(decls.size());
+  std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
+                                    "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
+                                    "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
+  for (const ParamDecl* decl : SettableParams(decls)) {
+    std::string name = "--" + OptionName(decl->name);
+    if (name == "--" || std::find(taken.begin(), taken.end(), name) != taken.end())
+      name = "--param-" + std::to_string(decl->index);
+    taken.push_back(name);
+    options[static_cast<size_t>(decl->index)] = name;
+  }
+  return options;
+}
+
 void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<ParamDecl>* decls,
                        const std::string& loadProblem) {
   if (decls) {
     line.effectTexts.assign(decls->size(), std::nullopt);
-    line.effectOptions.assign(decls->size(), "");
-    std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
-                                      "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
-                                      "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
-    for (const ParamDecl* decl : SettableParams(*decls)) {
-      std::string name = "--" + OptionName(decl->name);
-      if (name == "--" || std::find(taken.begin(), taken.end(), name) != taken.end())
-        name = "--param-" + std::to_string(decl->index);
-      taken.push_back(name);
-      line.effectOptions[decl->index] = name;
-    }
+    line.effectOptions = EffectOptionNames(*decls);
   }
   const std::string missing =
       loadProblem.empty() ? "" : Wrap("\n\nThe effect options are missing from this help: " + loadProblem, kHelpWidth);

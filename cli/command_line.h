@@ -47,6 +47,10 @@ std::vector<std::string> CommandNames();
 // render's. args[0] is the program.
 std::vector<std::string> WithDefaultCommand(std::vector<std::string> args);
 
+// The effect option for each parameter index ("--flow-type"; "--param-N"
+// when the name is empty or taken), "" for those the command line offers none.
+std::vector<std::string> EffectOptionNames(const std::vector<ParamDecl>& decls);
+
 // Defines the commands and options on app, bound to line. decls is null when
 // the plug-in did not load: the help then says why the effect options are
 // missing (loadProblem).

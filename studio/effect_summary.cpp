@@ -1,5 +1,6 @@
 #include "studio/effect_summary.h"
 
+#include "cli/command_line.h"
 #include "cli/file_format.h"
 #include "cli/loop_render.h"
 #include "cli/param_text.h"
@@ -32,7 +33,7 @@ Json RangeNumber(const ParamDecl& decl, double value) {
 }  // namespace
 
 Json EffectSummary(const LoadedEffect& effect, const FrameShape& frame) {
-  const std::vector<std::string> options = EffectOptionNames(effect);
+  const std::vector<std::string> options = EffectOptionNames(effect.decls);
   const ParamValues defaults = DefaultValues(effect.decls, RenderWidth(frame), RenderHeight(frame));
   const int phase = AnimationPhaseIndex(effect);
   Json params = Json::array();

@@ -25,13 +25,6 @@ int32_t FrameSide(const Json& frame, const char* key, int32_t fallback) {
 
 }  // namespace
 
-std::vector<std::string> EffectOptionNames(const LoadedEffect& effect) {
-  CommandLine line;
-  CLI::App app("", "vortelle");
-  DefineCommandLine(app, line, &effect.decls, "");
-  return line.effectOptions;
-}
-
 Look LookFromJson(const LoadedEffect& effect, const Json& json) {
   if (!json.is_object()) throw StudioError("the look is not a JSON object");
   Look look;
@@ -52,7 +45,7 @@ Look LookFromJson(const LoadedEffect& effect, const Json& json) {
   if (json.contains("values")) {
     const Json& values = json["values"];
     if (!values.is_object()) throw StudioError("the look's values are not an object");
-    const std::vector<std::string> options = EffectOptionNames(effect);
+    const std::vector<std::string> options = EffectOptionNames(effect.decls);
     for (const auto& [name, text] : values.items()) {
       if (std::find(options.begin(), options.end(), "--" + name) == options.end())
         throw StudioError("the effect has no option --" + name);
@@ -74,7 +67,7 @@ std::vector<std::string> LookArguments(const LoadedEffect& effect, const Look& l
   std::vector<std::string> args = {"--width=" + std::to_string(look.frame.width),
                                    "--height=" + std::to_string(look.frame.height)};
   if (look.frame.fit != Fit::kStretch) args.push_back(std::string("--fit=") + FitName(look.frame.fit));
-  const std::vector<std::string> options = EffectOptionNames(effect);
+  const std::vector<std::string> options = EffectOptionNames(effect.decls);
   const ParamValues defaults = DefaultValues(effect.decls, RenderWidth(look.frame), RenderHeight(look.frame));
   for (const ParamDecl* decl : SettableParams(effect.decls)) {
     const std::string& option = options[static_cast<size_t>(decl->index)];
@@ -123,7 +116,7 @@ std::string LookText(const ParamDecl& decl, const ParamValue& value) {
 Look LookOfValues(const LoadedEffect& effect, const ParamValues& values, const FrameShape& frame) {
   Look look;
   look.frame = frame;
-  const std::vector<std::string> options = EffectOptionNames(effect);
+  const std::vector<std::string> options = EffectOptionNames(effect.decls);
   for (const ParamDecl* decl : SettableParams(effect.decls))
     look.values.emplace_back(options[static_cast<size_t>(decl->index)].substr(2),
                              LookText(*decl, values[static_cast<size_t>(decl->index)]));

@@ -20,10 +20,6 @@ struct Look {
   std::vector<std::pair<std::string, std::string>> values;  // option name (no dashes), text
 };
 
-// The command line's option name (with dashes) for each parameter index, ""
-// for those it offers none.
-std::vector<std::string> EffectOptionNames(const LoadedEffect& effect);
-
 // {"frame": {"width", "height", "fit"}, "values": {"scale": "5", ...}}.
 // Throws StudioError naming what is wrong.
 Look LookFromJson(const LoadedEffect& effect, const nlohmann::json& json);
