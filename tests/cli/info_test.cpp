@@ -39,7 +39,7 @@ const std::vector<std::string> kRenderHelp = {
     "--offset X,Y", "X,Y in pixels; default 0,0", "--scale NUMBER", "Scale: 0.1 to 100 (slider 0.1 to 10); default 5",
     "--flow-type ITEM", "Flow Type: Directional, Swirl or Turbulence", "--flow-angle DEGREES", "any angle in degrees",
     "--maximum-sharpness NUMBER", "Maximum Sharpness: 0 to 1; default 0.8", "--random-seed WHOLE",
-    "Random Seed: 0 to 9999; default 0", "--animation-phase DEGREES", "--preset FILE", "-o,--output FILE",
+    "Random Seed: 0 to 9999; default 0", "--animation-phase DEGREES", "--preset NAME|FILE", "-o,--output FILE",
     "--depth BITS", "PNG 8 (default) or 16", "--compression NAME", "--save-preset FILE", "--quiet", "--plugin FILE"};
 const std::vector<std::string> kLoopHelp = {
     "Usage: vortelle loop [OPTIONS]", "Loop:", "--frames N", "1 to 1000000; required", "--range A-B", "--jobs J",
