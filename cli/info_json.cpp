@@ -25,7 +25,7 @@ const char* KindName(ParamKind kind) {
 // Float sliders' numbers are floats: 0.1, not 0.10000000149011612.
 OrderedJson Number(const ParamDecl& decl, double value) {
   if (decl.kind == ParamKind::kFloatSlider) return std::stod(FormatFloat(static_cast<float>(value)));
-  if (decl.kind == ParamKind::kIntSlider) return static_cast<long long>(value);
+  if (decl.kind == ParamKind::kIntSlider || decl.kind == ParamKind::kPopup) return static_cast<long long>(value);
   return value;
 }
 

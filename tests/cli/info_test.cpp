@@ -4,6 +4,8 @@
 // defaults.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -26,6 +28,32 @@ TEST(Info, ShowsIdentityAndTheDeclaredParameters) {
                       "Directional         Directional|Swirl|Turbulence",
                       "12  Random Seed          --random-seed          slider        0 to 9999    0 to 9999     0",
                       "13  Animation Phase      --animation-phase      angle         any"});
+}
+
+// The same declarations for programs (the guide's gallery reads them).
+TEST(Info, JsonGivesTheDeclarationsInTheCommandLinesTerms) {
+  const RunResult run = RunVortelle({"info", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json info = nlohmann::json::parse(run.out);
+  EXPECT_EQ(info["name"], "Vortelle");
+  EXPECT_EQ(info["matchName"], "Braxo_Vortelle");
+  EXPECT_EQ(info["category"], "Generate");
+  const nlohmann::json& params = info["params"];
+  ASSERT_EQ(params.size(), 14u);
+  EXPECT_EQ(params[0]["type"], "layer");
+  EXPECT_FALSE(params[0].contains("option")) << "the input layer has no option";
+  EXPECT_EQ(params[1], nlohmann::json::parse(
+                           R"({"index": 1, "name": "Offset", "type": "point", "option": "--offset", "defaultPercent": [0, 0]})"));
+  EXPECT_EQ(params[2], nlohmann::json::parse(R"({"index": 2, "name": "Scale", "type": "float", "option": "--scale",
+      "validMin": 0.1, "validMax": 100, "sliderMin": 0.1, "sliderMax": 10, "precision": 2, "default": 5})"));
+  EXPECT_EQ(params[4], nlohmann::json::parse(R"({"index": 4, "name": "Flow Type", "type": "popup", "option": "--flow-type",
+      "validMin": 1, "validMax": 3, "sliderMin": 1, "sliderMax": 3, "items": ["Directional", "Swirl", "Turbulence"],
+      "default": "Directional"})"));
+  EXPECT_EQ(params[8]["default"].dump(), "0.8") << "float sliders' numbers are the floats the effect declares";
+  EXPECT_EQ(params[12]["default"], 0);
+  EXPECT_EQ(params[12]["sliderMax"], 9999);
+  EXPECT_EQ(params[13], nlohmann::json::parse(
+                            R"({"index": 13, "name": "Animation Phase", "type": "angle", "option": "--animation-phase", "default": 0})"));
 }
 
 void ExpectNone(const std::string& text, const std::vector<std::string>& parts) {
