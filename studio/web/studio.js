@@ -52,7 +52,7 @@ const current = () => history.current;
 const staleNote = byId('preview-stale');
 function markStale(line) {
   staleNote.hidden = line === null;
-  staleNote.textContent = line === null ? '' : `Not the look shown: ${line}`;
+  staleNote.textContent = line === null ? '' : `Out of date: ${line}`;
   if (line === null) delete canvas.dataset.stale;
   else canvas.dataset.stale = 'true';
 }
