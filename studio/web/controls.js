@@ -24,7 +24,10 @@ function rangeLine(param) {
   if (param.kind === 'float' || param.kind === 'int') {
     return `${param.option}: ${param.validMin} to ${param.validMax}, default ${param.default}`;
   }
-  if (param.kind === 'angle') return `${param.option}: degrees, any angle, default ${param.default}`;
+  if (param.kind === 'angle') {
+    const held = param.hostRange ? `${param.hostRange.min} to ${param.hostRange.max}` : 'any angle';
+    return `${param.option}: degrees, ${held}, default ${param.default}`;
+  }
   if (param.kind === 'popup') return `${param.option}: ${param.items.join(', ')}`;
   return `${param.option}: X,Y in pixels of the frame; also drag the preview`;
 }
