@@ -397,9 +397,13 @@ test('the preview keeps a usable size in every window from 320 pixels wide, abov
   }
 });
 
-test('the export path and the format agree: the page fixes the extension, the server refuses a mismatch', async () => {
+test('the export path and the format agree: the page fixes the extension, the server refuses a mismatch', async (t) => {
   const page = await open({ hash: '#width=64&height=36' });
   const other = effect.exports.find((f) => !f.video && f.format !== 'png');
+  if (!other) {
+    await page.close();
+    return t.skip('this build writes no image format but PNG');
+  }
   await page.selectOption('#export-kind', 'image');
   await page.selectOption('#export-format', 'png');
   // A typed path keeps its name; only its extension follows the format (and a format's other spelling stays).
