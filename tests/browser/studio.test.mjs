@@ -528,7 +528,8 @@ test('play says it is making frames, and plays at its rate only once every frame
   const firstMove = events.findIndex((e) => e.index === 1);
   assert.equal(events.slice(0, firstMove).filter((e) => e === 'made').length, frames, 'every frame was made before the loop moved');
   const times = events.filter((e) => e.index !== undefined).slice(1).map((e) => e.at);
-  const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
-  assert.ok(gaps[gaps.length >> 1] >= 0.8 * (1000 / fps), `played at ${fps} fps, not faster: gaps ${gaps.map(Math.round)}`);
+  // The mean gap: a late frame shortens the gap after it, never the whole run.
+  const meanGap = (times.at(-1) - times[0]) / (times.length - 1);
+  assert.ok(meanGap >= 0.8 * (1000 / fps), `played at ${fps} fps, not faster: a frame every ${meanGap.toFixed(1)} ms`);
   await page.close();
 });
