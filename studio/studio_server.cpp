@@ -22,6 +22,7 @@
 #include "cli/preset_library.h"
 #include "host_library/host_error.h"
 #include "studio/effect_summary.h"
+#include "studio/export_format.h"
 #include "studio/export_jobs.h"
 #include "studio/export_path.h"
 #include "studio/look.h"
@@ -149,6 +150,10 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
   if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
   if (!body.contains("path") || !body["path"].is_string()) throw StudioError("the export needs a path");
   path = ConfinedPath(state.settings.folder, body["path"].get<std::string>());
+  if (body.contains("format")) {
+    if (!body["format"].is_string()) throw StudioError("format must be a format's name, such as \"png\"");
+    CheckExportFormat(path, body["format"].get<std::string>());
+  }
   LookValues(state.effect, look);  // a bad value is refused now, not when the export runs
   std::vector<std::string> args = {"vortelle", kind == "loop" ? "loop" : "render"};
   for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
