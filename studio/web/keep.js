@@ -210,6 +210,24 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     }
   });
 
+  // The looks that ship, loaded by name through the same preset reader.
+  const looks = byId('preset-look');
+  looks.replaceChildren(new Option('Load a look…', ''), ...(effect.looks || []).map((name) => new Option(name, name)));
+  // .row's grid would override the hidden attribute.
+  if (!(effect.looks || []).length) byId('looks-row').style.display = 'none';
+  looks.addEventListener('change', async () => {
+    const name = looks.value;
+    looks.value = '';
+    if (!name) return;
+    try {
+      const { look } = await postJson('/api/preset/load', { name });
+      adopt(look);
+      ok();
+    } catch (e) {
+      report(`${name}: ${e.message}`);
+    }
+  });
+
   // A path the user typed stays, its extension following the format; the
   // default one follows the kind and format.
   kind.addEventListener('change', fillFormats);

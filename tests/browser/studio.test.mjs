@@ -256,6 +256,29 @@ test('a saved preset is vortelle\'s preset, and loading it brings the look back'
   await page.close();
 });
 
+test('the Looks menu loads a look that ships by name: the picture of vortelle render --preset NAME', async () => {
+  const page = await open({ hash: '#width=320&height=180' });
+  const offered = await page.locator('#preset-look option').evaluateAll((nodes) => nodes.map((n) => n.value));
+  assert.ok(effect.looks.length >= 5, 'the studio offers the looks');
+  assert.deepEqual(offered, ['', ...effect.looks]);
+
+  await page.selectOption('#preset-look', 'storm');
+  // The preset brings its own frame; back to a small one, the look's values stay.
+  await page.waitForFunction(() => JSON.parse(document.getElementById('preview').dataset.look || '{}').values?.['flow-type'] === 'Turbulence');
+  await setFrame(page, 320, 180);
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('preview');
+    const drawn = JSON.parse(canvas.dataset.look || '{}');
+    return drawn.frame?.width === 320 && drawn.frame?.height === 180 && drawn.values?.['flow-type'] === 'Turbulence' &&
+      !canvas.dataset.loopFrame;
+  });
+  assert.equal(await page.inputValue('#preset-look'), '', 'the menu is ready for the next look');
+  const shown = await previewGray(page);
+  const reference = await referencePicture({ frame: { width: 320, height: 180, fit: 'stretch' }, values: {} }, ['--preset', 'storm']);
+  assert.ok(shown.gray.equals(reference.gray), 'the preview differs from vortelle render --preset storm');
+  await page.close();
+});
+
 test('the address holds the look: opened, edited by hand and followed by changes', async () => {
   // Any case for a popup item, as on the command line; the address is then rewritten in the declared spelling.
   const page = await open({ hash: '#width=480&height=270&flow-type=swirl&scale=3&random-seed=17&offset=12%2C34' });
