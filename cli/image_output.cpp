@@ -11,12 +11,12 @@ void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& setti
                                       ? settings.format->compressions[0]
                                       : settings.compression;
   switch (settings.format->format) {
-    case FileFormat::kPng: WritePng(file, frame); break;
+    case FileFormat::kPng: WritePng(file, frame, settings.threads); break;
 #if VORTELLE_WRITES_EXR
-    case FileFormat::kExr: WriteExr(file, frame, settings.depth == 16, compression); break;
+    case FileFormat::kExr: WriteExr(file, frame, settings.depth == 16, compression, settings.threads); break;
 #endif
 #if VORTELLE_WRITES_TIFF
-    case FileFormat::kTiff: WriteTiff(file, frame, compression); break;
+    case FileFormat::kTiff: WriteTiff(file, frame, compression, settings.threads); break;
 #endif
 #if VORTELLE_WRITES_JPEG
     case FileFormat::kJpeg: WriteJpeg(file, frame, settings.quality); break;
