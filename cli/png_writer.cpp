@@ -11,7 +11,6 @@
 // deflated on several threads and joined into the one zlib stream PNG holds.
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +24,9 @@ namespace vortelle {
 namespace {
 
 // The filtered bytes deflated as one part of the stream (zlib_parts.h).
-const size_t kPngPartBytes = std::getenv("VORTELLE_PART_KB") ? std::strtoul(std::getenv("VORTELLE_PART_KB"), nullptr, 10) << 10 : size_t{256} << 10;
+// 256 KB cost 0.9 % in size on a 16-bit 4K frame (1 MB: 0.2 %, 128 KB:
+// 1.8 %) and give a 1080p 8-bit frame 8 parts to share.
+constexpr size_t kPngPartBytes = size_t{256} << 10;
 
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
