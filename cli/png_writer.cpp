@@ -78,10 +78,9 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   const bool gray = IsOpaqueGray(frame);
   const size_t rowBytes = static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2);
 
-  // Rows are filtered and deflated in groups of about kPartBytes, on the
+  // Rows are filtered and deflated in groups of about kPngPartBytes, on the
   // threads; the group size does not depend on their number, so neither do
-  // the file's bytes. Each group costs a little size (zlib_parts.h):
-  // bench/output_bench measures how much.
+  // the file's bytes.
   const int32_t groupRows = static_cast<int32_t>(std::max<size_t>(1, kPngPartBytes / (rowBytes + 1)));
   const int groups = static_cast<int>((frame.height + groupRows - 1) / groupRows);
   const std::vector<uint8_t> compressed = ZlibFromParts(groups, threads, [&](int group, std::vector<uint8_t>& out) {
