@@ -14,7 +14,7 @@ struct ImageSettings {
   int depth = 8;            // bits per channel in the file (--depth)
   std::string compression;  // one of the format's; "" for its default
   int quality = 95;         // JPEG
-  int threads = 1;          // threads that encode the frame (PNG, EXR ZIP, TIFF zip)
+  int threads = 0;          // threads that encode the frame (PNG, EXR ZIP, TIFF zip); 0: one per core
 };
 
 // The depth of the world to render for the file. A half-float EXR comes from

@@ -96,7 +96,7 @@ OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset,
   }
   if (line.compression) output.image.compression = CheckedCompression(format, *line.compression);
   const int threads = ResolveThreads(line);
-  output.image.threads = threads > 0 ? threads : ProcessorCount();
+  output.image.threads = threads > 0 ? threads : ProcessorCount();  // resolved here: loops divide it
   if (line.quality) {
     if (format.format != FileFormat::kJpeg)
       throw UsageError(std::string("--quality is for JPEG files; ") + format.name + " files are lossless or take " +
