@@ -2,7 +2,9 @@
 // defaults): through EffectMain in process, with the host library's pool
 // behind the iteration suite and the world allocated once; and through the
 // built `vortelle render` as a user runs it (loading the plug-in, rendering,
-// writing the PNG). Wall-clock time: the painting happens on the workers.
+// writing the file: 8-bit PNG, and at 3840×2160 also 16-bit PNG and 8-, 16-
+// and 32-bit zip TIFF). Wall-clock time: the painting and the encoding happen
+// on several threads.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -72,15 +74,25 @@ bool RunVortelle(const std::vector<std::string>& args) {
   return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+struct Output {
+  const char* file;
+  const char* depth;
+};
+constexpr Output kOutputs[] = {{"frame.png", "8"}, {"frame.png", "16"}, {"frame.tif", "8"}, {"frame.tif", "16"},
+                               {"frame.tif", "32"}};
+
 void BM_VortelleRender(benchmark::State& state) {
   const Size& size = kSizes[state.range(0)];
   const int threads = static_cast<int>(state.range(1));
-  SetLabels(state, size, threads);
+  const Output& output = kOutputs[state.range(2)];
+  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(threads) +
+                 (threads == 1 ? " thread, " : " threads, ") + output.file + " " + output.depth + "-bit");
   const std::string folder = std::filesystem::temp_directory_path() / ("vortelle-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::vector<std::string> args = {"render", "--quiet", "--threads", std::to_string(threads),
                                          "--width", std::to_string(size.width), "--height",
-                                         std::to_string(size.height), "-o", folder + "/frame.png"};
+                                         std::to_string(size.height), "--depth", output.depth,
+                                         "-o", folder + "/" + output.file};
   for (auto _ : state)
     if (!RunVortelle(args)) state.SkipWithError("vortelle render failed");
   std::filesystem::remove_all(folder);
@@ -91,8 +103,15 @@ void Args(benchmark::internal::Benchmark* b) {
     for (int threads : {1, 2}) b->Args({size, threads});
 }
 
+void RenderArgs(benchmark::internal::Benchmark* b) {
+  for (int size = 0; size < 2; ++size)
+    for (int threads : {1, 2}) b->Args({size, threads, 0});
+  for (int output = 1; output < 5; ++output)
+    for (int threads : {1, 2}) b->Args({1, threads, output});
+}
+
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_VortelleRender)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_VortelleRender)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 }  // namespace vortelle

@@ -210,8 +210,8 @@ void AddFrameOptions(CLI::App* app, CommandLine& line) {
           "cropped to the frame, so features keep their shape",
           "stretch|cover", kFrameGroup);
   AddText(app, "--threads", line.threads,
-          "Threads that paint a frame, band by band, 1 to 1024; 0 (the default): one per processor core. In a "
-          "loop, the frames in flight share them",
+          "Threads that paint a frame, band by band, and encode its file, 1 to 1024; 0 (the default): one per "
+          "processor core. In a loop, the frames in flight share them",
           "T", kFrameGroup);
 }
 

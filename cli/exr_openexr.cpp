@@ -79,10 +79,10 @@ thread_local std::string lastExrError;
 void OnExrError(exr_const_context_t, exr_result_t, const char* message) { lastExrError = message; }
 
 // A scanline EXR with ZIP chunks of 16 lines, compressed by libdeflate on
-// every core. planes hold each channel's samples (sampleBytes each, in the
+// `threads` threads. planes hold each channel's samples (sampleBytes each, in the
 // file's little-endian order), channels named in the file's order.
 void WriteZipExr(std::FILE* file, int32_t width, int32_t height, const std::vector<std::string>& names,
-                 const std::vector<std::vector<char>>& planes, size_t sampleBytes, bool half) {
+                 const std::vector<std::vector<char>>& planes, size_t sampleBytes, bool half, int threads) {
   constexpr int32_t kLines = 16;
   const int32_t chunks = (height + kLines - 1) / kLines;
   const size_t lineBytes = static_cast<size_t>(width) * sampleBytes;
@@ -90,7 +90,7 @@ void WriteZipExr(std::FILE* file, int32_t width, int32_t height, const std::vect
   std::atomic<int32_t> next{0};
   std::atomic<bool> failed{false};
   RunOnThreads(
-      static_cast<int>(std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), chunks))),
+      std::max(1, std::min(threads, chunks)),
       [&] {
         libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
         if (!compressor) {
@@ -157,7 +157,7 @@ Imf::Compression CompressionNamed(const std::string& name) {
 
 }  // namespace
 
-void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression) {
+void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads) {
   // OpenEXR's pool compresses a file's chunks in parallel.
   static const bool pool = [] {
     Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
@@ -197,7 +197,7 @@ void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::st
   if (compression == "zip") {
     std::vector<std::string> names;
     for (const Channel& channel : channels) names.push_back(channel.name);
-    WriteZipExr(file, frame.width, frame.height, names, planes, sampleBytes, half);
+    WriteZipExr(file, frame.width, frame.height, names, planes, sampleBytes, half, threads);
     return;
   }
   try {

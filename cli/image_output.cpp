@@ -2,6 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/output_file.h"
+#include "host_library/threads.h"
 
 namespace vortelle {
 namespace {
@@ -10,13 +11,14 @@ void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& setti
   const std::string compression = settings.compression.empty() && !settings.format->compressions.empty()
                                       ? settings.format->compressions[0]
                                       : settings.compression;
+  const int threads = settings.threads > 0 ? settings.threads : ProcessorCount();
   switch (settings.format->format) {
-    case FileFormat::kPng: WritePng(file, frame); break;
+    case FileFormat::kPng: WritePng(file, frame, threads); break;
 #if VORTELLE_WRITES_EXR
-    case FileFormat::kExr: WriteExr(file, frame, settings.depth == 16, compression); break;
+    case FileFormat::kExr: WriteExr(file, frame, settings.depth == 16, compression, threads); break;
 #endif
 #if VORTELLE_WRITES_TIFF
-    case FileFormat::kTiff: WriteTiff(file, frame, compression); break;
+    case FileFormat::kTiff: WriteTiff(file, frame, compression, threads); break;
 #endif
 #if VORTELLE_WRITES_JPEG
     case FileFormat::kJpeg: WriteJpeg(file, frame, settings.quality); break;

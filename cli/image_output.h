@@ -14,6 +14,7 @@ struct ImageSettings {
   int depth = 8;            // bits per channel in the file (--depth)
   std::string compression;  // one of the format's; "" for its default
   int quality = 95;         // JPEG
+  int threads = 0;          // threads that encode the frame (PNG, EXR ZIP, TIFF zip); 0: one per core
 };
 
 // The depth of the world to render for the file. A half-float EXR comes from
@@ -27,9 +28,9 @@ void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSet
 // Format writers, each writing a whole file into an open, empty file; they
 // throw CliError with the reason alone ("No space left on device"), which
 // WriteImage puts after the path. Which exist depends on the build.
-void WritePng(std::FILE* file, const PixelFrame& frame);
-void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression);
-void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression);
+void WritePng(std::FILE* file, const PixelFrame& frame, int threads);
+void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads);
+void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression, int threads);
 void WriteJpeg(std::FILE* file, const PixelFrame& frame, int quality);
 
 }  // namespace vortelle

@@ -6,6 +6,7 @@
 #include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/utf8_files.h"
+#include "host_library/threads.h"
 
 namespace vortelle {
 namespace {
@@ -94,6 +95,8 @@ OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset,
       if (depth.bits == *preset.depth) output.image.depth = depth.bits;
   }
   if (line.compression) output.image.compression = CheckedCompression(format, *line.compression);
+  const int threads = ResolveThreads(line);
+  output.image.threads = threads > 0 ? threads : ProcessorCount();  // resolved here: loops divide it
   if (line.quality) {
     if (format.format != FileFormat::kJpeg)
       throw UsageError(std::string("--quality is for JPEG files; ") + format.name + " files are lossless or take " +

@@ -16,7 +16,7 @@ namespace vortelle {
 
 struct OutputSettings {
   std::string path;      // a file, a frame pattern, a video or "-"; "" when only a preset is saved
-  ImageSettings image;   // format, depth, compression, quality
+  ImageSettings image;   // format, depth, compression, quality, and the --threads that encode
   double fps = 30;       // videos
 };
 

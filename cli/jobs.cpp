@@ -1,5 +1,6 @@
 #include "cli/jobs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -102,8 +103,10 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
 void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobObserver* observer) {
   const Preset preset = ReadPresetIfAsked(effect, line);
   const FrameShape shape = ResolveFrame(line, preset.frame);
-  const OutputSettings output = ResolveOutput(line, preset.frame, true);
+  OutputSettings output = ResolveOutput(line, preset.frame, true);
   const LoopSettings loop = ResolveLoop(line);
+  // --jobs frames are written at once: the --threads share them.
+  output.image.threads = std::max(1, output.image.threads / loop.jobs);
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   AnimationPhaseIndex(effect);
   if (output.path.empty()) {

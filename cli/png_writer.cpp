@@ -7,7 +7,9 @@
 // the host's 0..32768 to 0..65535; one gray channel when the frame is opaque
 // gray, RGBA otherwise. Every row goes through the "up" filter (the
 // difference from the row above), which suits the smooth fields best of the
-// cheap filters (bench/output_bench).
+// cheap filters (bench/output_bench). Groups of rows are filtered and
+// deflated on several threads and joined into the one zlib stream PNG holds.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -16,9 +18,15 @@
 #include "cli/deflate.h"
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
+#include "cli/zlib_parts.h"
 
 namespace vortelle {
 namespace {
+
+// The filtered bytes deflated as one part of the stream (zlib_parts.h).
+// 256 KB cost 0.9 % in size on a 16-bit 4K frame (1 MB: 0.2 %, 128 KB:
+// 1.8 %) and give a 1080p 8-bit frame 8 parts to share.
+constexpr size_t kPngPartBytes = size_t{256} << 10;
 
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -65,22 +73,31 @@ void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
 
 }  // namespace
 
-void WritePng(std::FILE* file, const PixelFrame& frame) {
+void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   if (frame.depth != 8 && frame.depth != 16) throw CliError("PNG holds 8 or 16 bits per channel");
   const bool gray = IsOpaqueGray(frame);
   const size_t rowBytes = static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2);
 
-  // Filter type 2 ("up") and the row's differences from the row above.
-  std::vector<uint8_t> filtered((rowBytes + 1) * static_cast<size_t>(frame.height));
-  std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
-  for (int32_t y = 0; y < frame.height; ++y) {
-    Samples(frame, gray, y, current.data());
-    uint8_t* out = filtered.data() + (rowBytes + 1) * static_cast<size_t>(y);
-    *out++ = 2;
-    for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(current[i] - previous[i]);
-    previous.swap(current);
-  }
-  const std::vector<uint8_t> compressed = CompressZlib(filtered.data(), filtered.size());
+  // Rows are filtered and deflated in groups of about kPngPartBytes, on the
+  // threads; the group size does not depend on their number, so neither do
+  // the file's bytes.
+  const int32_t groupRows = static_cast<int32_t>(std::max<size_t>(1, kPngPartBytes / (rowBytes + 1)));
+  const int groups = static_cast<int>((frame.height + groupRows - 1) / groupRows);
+  const std::vector<uint8_t> compressed = ZlibFromParts(groups, threads, [&](int group, std::vector<uint8_t>& out) {
+    const int32_t first = group * groupRows, end = std::min(frame.height, first + groupRows);
+    out.resize((rowBytes + 1) * static_cast<size_t>(end - first));
+    // Filter type 2 ("up") and the row's differences from the row above.
+    std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
+    if (first > 0) Samples(frame, gray, first - 1, previous.data());
+    uint8_t* at = out.data();
+    for (int32_t y = first; y < end; ++y) {
+      Samples(frame, gray, y, current.data());
+      *at++ = 2;
+      for (size_t i = 0; i < rowBytes; ++i) at[i] = static_cast<uint8_t>(current[i] - previous[i]);
+      at += rowBytes;
+      previous.swap(current);
+    }
+  });
 
   static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   WriteBytes(file, kSignature, sizeof kSignature);

@@ -2,18 +2,23 @@
 // 8-bit, 16-bit (widened to 0..65535 as in PNG) or 32-bit float samples; one
 // gray channel when the frame is opaque gray, RGBA (unassociated alpha)
 // otherwise. Compression zip (Deflate, with the predictor that suits the
-// samples), lzw or none. Debian's libtiff deflates through libdeflate.
+// samples), lzw or none. zip strips are predicted and deflated here, on
+// several threads (libtiff would do them one after another), and handed to
+// libtiff as they are; lzw and none go through libtiff's own codecs.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <tiffio.h>
 
 #include "cli/cli_error.h"
+#include "cli/deflate.h"
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
+#include "cli/parallel_parts.h"
 
 namespace vortelle {
 namespace {
@@ -74,9 +79,75 @@ void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
   }
 }
 
+// libtiff's predictors, as it applies them to each row before compressing:
+// for integers horizontal differencing (each sample minus the same channel
+// of the pixel before it, wrapping); for floats the row's bytes regrouped by
+// significance, all most significant bytes first, then each byte minus the
+// byte `channels` before it. Samples are in the machine's byte order.
+void Predict(uint8_t* row, size_t rowBytes, int depth, int channels, std::vector<uint8_t>& scratch) {
+  if (depth == 8) {
+    for (size_t i = rowBytes; i-- > static_cast<size_t>(channels);)
+      row[i] = static_cast<uint8_t>(row[i] - row[i - channels]);
+    return;
+  }
+  if (depth == 16) {
+    const size_t count = rowBytes / 2;
+    for (size_t i = count; i-- > static_cast<size_t>(channels);) {
+      uint16_t value, before;
+      std::memcpy(&value, row + 2 * i, 2);
+      std::memcpy(&before, row + 2 * (i - channels), 2);
+      value = static_cast<uint16_t>(value - before);
+      std::memcpy(row + 2 * i, &value, 2);
+    }
+    return;
+  }
+  const size_t count = rowBytes / 4;
+  scratch.assign(row, row + rowBytes);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, scratch.data() + 4 * i, 4);
+    for (size_t plane = 0; plane < 4; ++plane) row[plane * count + i] = static_cast<uint8_t>(bits >> (24 - 8 * plane));
+  }
+  for (size_t i = rowBytes; i-- > static_cast<size_t>(channels);)
+    row[i] = static_cast<uint8_t>(row[i] - row[i - channels]);
+}
+
+// Every strip predicted and deflated on the threads, then written in order.
+bool WriteZipStrips(TIFF* tiff, const PixelFrame& frame, bool gray, int32_t stripRows, int threads) {
+  const int channels = gray ? 1 : 4;
+  const size_t rowBytes = static_cast<size_t>(frame.width) * channels * (frame.depth / 8);
+  const int strips = static_cast<int>((frame.height + stripRows - 1) / stripRows);
+  std::vector<std::vector<uint8_t>> compressed(static_cast<size_t>(strips));
+  ForEachPart(strips, threads, [&](int strip) {
+    const int32_t first = strip * stripRows, end = std::min(frame.height, first + stripRows);
+    std::vector<uint8_t> samples(rowBytes * static_cast<size_t>(end - first)), scratch;
+    for (int32_t y = first; y < end; ++y) {
+      uint8_t* row = samples.data() + rowBytes * static_cast<size_t>(y - first);
+      Samples(frame, gray, y, row);
+      Predict(row, rowBytes, frame.depth, channels, scratch);
+    }
+    compressed[static_cast<size_t>(strip)] = CompressZlib(samples.data(), samples.size());
+  });
+  for (int strip = 0; strip < strips; ++strip) {
+    std::vector<uint8_t>& data = compressed[static_cast<size_t>(strip)];
+    if (TIFFWriteRawStrip(tiff, static_cast<uint32_t>(strip), data.data(), static_cast<tmsize_t>(data.size())) < 0)
+      return false;
+  }
+  return true;
+}
+
+bool WriteScanlines(TIFF* tiff, const PixelFrame& frame, bool gray) {
+  std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tiff)));
+  for (int32_t y = 0; y < frame.height; ++y) {
+    Samples(frame, gray, y, row.data());
+    if (TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression) {
+void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression, int threads) {
   const bool gray = IsOpaqueGray(frame);
   const int channels = gray ? 1 : 4;
   const int sampleBytes = frame.depth / 8;
@@ -104,18 +175,21 @@ void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& comp
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   } else {
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression == "lzw" ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+    // zip strips are predicted by Predict above, which follows this choice.
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, frame.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
-    if (compression == "zip") TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);  // the fastest: see bench/output_bench
   }
   const size_t rowBytes = static_cast<size_t>(frame.width) * channels * sampleBytes;
   // Strips of about 256 KB.
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(std::max<size_t>(1, (size_t{1} << 18) / rowBytes)));
+  const int32_t stripRows = static_cast<int32_t>(std::max<size_t>(1, (size_t{1} << 18) / rowBytes));
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(stripRows));
 
-  std::vector<uint8_t> row(rowBytes);
-  bool written = true;
-  for (int32_t y = 0; y < frame.height && written; ++y) {
-    Samples(frame, gray, y, row.data());
-    written = TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  bool written = false;
+  try {
+    written = compression == "zip" ? WriteZipStrips(tiff, frame, gray, stripRows, threads)
+                                   : WriteScanlines(tiff, frame, gray);
+  } catch (...) {
+    TIFFClose(tiff);
+    throw;
   }
   written = written && TIFFWriteDirectory(tiff) == 1;
   TIFFClose(tiff);

@@ -5,9 +5,11 @@
 // order in every format that stores them.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "cli/image_pixels.h"
 #include "tests/cli/fake_colors.h"
@@ -21,12 +23,17 @@ namespace {
 
 constexpr int32_t kWidth = 61, kHeight = 37;
 
+// ImageMagick's, a reader that shares no code with oiiotool.
+constexpr const char* kCompare = "/usr/bin/compare";
+
 const std::vector<std::string> kSize = {"--width", std::to_string(kWidth), "--height", std::to_string(kHeight)};
 
 class Formats : public ::testing::Test {
  protected:
   void SetUp() override {
     if (OiiotoolProgram().empty()) GTEST_FAIL() << "oiiotool is missing: run scripts/setup (openimageio-tools)";
+    if (!std::filesystem::exists(kCompare))
+      GTEST_FAIL() << "ImageMagick's compare is missing: run scripts/setup (imagemagick)";
   }
 };
 
@@ -146,6 +153,76 @@ TEST_F(Formats, EachFileReadsBackAsTheFrameWithinItsPrecision) {
   }
   std::sort(written.begin(), written.end());
   EXPECT_EQ(folder.Files(), written);
+}
+
+// Frames large enough to be deflated in several parts (PNG row groups and
+// TIFF zip strips of about 256 KB) on several threads: every thread count
+// writes the same bytes, oiiotool reads them as the frame, ImageMagick as
+// the same pixels as an uncompressed TIFF of libtiff's own, and a TIFF says
+// which predictor its samples went through.
+TEST_F(Formats, FramesDeflatedInPartsOnSeveralThreadsReadBackWhole) {
+  constexpr int32_t kPartsWidth = 320, kPartsHeight = 1000;  // 8-bit: 320 KB, two parts
+  struct PartsCase {
+    const char* file;
+    std::vector<std::string> options;
+    const char* type;
+    int world;
+    Expect expect;
+    int predictor;  // TIFF: 2 horizontal differencing, 3 floating point
+  };
+  const PartsCase cases[] = {
+      {"a.png", {}, "uint8", 8, Expect::kByte, 0},
+      {"b.png", {"--depth", "16"}, "uint16", 16, Expect::kWidened16, 0},
+      {"c.tif", {}, "uint8", 8, Expect::kByte, PREDICTOR_HORIZONTAL},
+      {"d.tif", {"--depth", "16"}, "uint16", 16, Expect::kWidened16, PREDICTOR_HORIZONTAL},
+      {"e.tif", {"--depth", "32"}, "float", 32, Expect::kFloat, PREDICTOR_FLOATINGPOINT},
+  };
+  const std::vector<std::string> size = {"--width", std::to_string(kPartsWidth), "--height",
+                                         std::to_string(kPartsHeight)};
+  const TempFolder folder;
+  for (const PartsCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::string> look = Concat(Concat(size, c.options), kLookOptions);
+    std::string firstBytes;
+    for (const char* threads : {"1", "2", "3"}) {
+      const std::string path = folder.Path(std::string(threads) + c.file);
+      const RunResult run = RunVortelle(Concat({"render", "--threads", threads, "-o", path}, look));
+      ASSERT_EQ(run.status, 0) << run.err;
+      if (firstBytes.empty()) firstBytes = ReadFile(path);
+      else EXPECT_TRUE(ReadFile(path) == firstBytes) << threads << " threads wrote other bytes than 1";
+    }
+    const std::string path = folder.Path(std::string("3") + c.file);
+
+    const OiioImage image = ReadWithOiio(path);
+    EXPECT_EQ(image.type, c.type);
+    EXPECT_EQ(image.compression, c.predictor != 0 ? "zip" : "");
+    ASSERT_EQ(image.samples.size(), static_cast<size_t>(kPartsWidth) * kPartsHeight);
+    const PixelFrame frame =
+        RenderEffectFrame(Plugin(), LookValues(kPartsWidth, kPartsHeight), kPartsWidth, kPartsHeight, c.world);
+    int mismatches = 0;
+    for (int32_t y = 0; y < kPartsHeight; ++y)
+      for (int32_t x = 0; x < kPartsWidth; ++x)
+        mismatches += Matches(c.expect, image.Sample(x, y, 0), frame, x, y, 1) ? 0 : 1;
+    EXPECT_EQ(mismatches, 0);
+
+    const std::string reference = folder.Path(std::string("none-") + c.file + ".tif");
+    const RunResult none = RunVortelle(Concat({"render", "--compression", "none", "-o", reference}, look));
+    ASSERT_EQ(none.status, 0) << none.err;
+    const RunResult compare = RunProgram(kCompare, {"-metric", "AE", path, reference, "null:"});
+    EXPECT_EQ(compare.status, 0) << compare.err;
+    EXPECT_EQ(compare.err, "0");  // pixels that differ
+
+    if (c.predictor == 0) continue;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    uint16_t compression = 0, predictor = 0;
+    TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(predictor, c.predictor);
+    EXPECT_GE(TIFFNumberOfStrips(tiff), 2u);
+    TIFFClose(tiff);
+  }
 }
 
 // 8-bit levels as EXR floats must be level / 255 exactly: level × (1/255)

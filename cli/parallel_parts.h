@@ -1,0 +1,16 @@
+// Independent parts of one job (row groups of an image, strips, chunks) on a
+// few threads at once, for the writers: each thread takes the next part
+// until none are left.
+#pragma once
+
+#include <functional>
+
+namespace vortelle {
+
+// Runs work(part) for part = 0 .. parts - 1 on up to `threads` threads
+// (the calling thread alone when one is enough) and returns when all have
+// returned. The first exception a part throws stops the handing out of
+// parts and is thrown here once the others have returned.
+void ForEachPart(int parts, int threads, const std::function<void(int part)>& work);
+
+}  // namespace vortelle

@@ -1,0 +1,21 @@
+// One zlib stream (RFC 1950) deflated in parts on several threads, as
+// parallel gzip tools do: each part is deflated on its own (DeflateRun), all
+// but the last ending on a byte boundary with no final block, so the runs
+// joined end to end are one deflate stream; the parts' Adler-32s combine
+// into the whole's. Each part starts without the previous part's last 32 KB
+// to match against, which costs a little size per part.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vortelle {
+
+// The zlib stream of the concatenation of `parts` parts (at least one), on
+// up to `threads` threads. partData(k, bytes) puts part k's bytes in bytes;
+// it is called once for each part, on any of those threads.
+std::vector<uint8_t> ZlibFromParts(int parts, int threads,
+                                   const std::function<void(int part, std::vector<uint8_t>& bytes)>& partData);
+
+}  // namespace vortelle

@@ -1,0 +1,113 @@
+// The writers' parallel deflate (cli/zlib_parts.h over cli/parallel_parts.h):
+// parts deflated on several threads and joined are one zlib stream that
+// zlib's own inflate reads back as the whole, Adler-32 included, whatever
+// the parts hold (nothing, one byte, incompressible bytes that deflate
+// stores, long runs) and wherever in its last byte each part's deflate ends;
+// the bytes do not depend on the number of threads; every part is made once;
+// a part that fails fails the whole.
+#include <zlib.h>
+
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/parallel_parts.h"
+#include "cli/zlib_parts.h"
+
+namespace vortelle {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A smooth field with a little noise, like a filtered image row group.
+Bytes Smooth(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i / 300 + random() % 4);
+  return bytes;
+}
+
+Bytes Noise(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+// Parts of 1 to 96 bytes: short deflate runs whose last bits fall at every
+// position of their last byte.
+std::vector<Bytes> ManySmall() {
+  std::vector<Bytes> parts;
+  for (unsigned size = 1; size <= 96; ++size) parts.push_back(size % 3 == 0 ? Noise(size, size) : Smooth(size, size));
+  return parts;
+}
+
+struct PartsCase {
+  const char* name;
+  std::vector<Bytes> parts;
+};
+
+std::vector<PartsCase> Cases() {
+  return {
+      {"one part", {Smooth(300000, 1)}},
+      {"empty parts first, between and last", {{}, Smooth(5000, 2), {}, {7}, {}}},
+      {"incompressible parts, stored", {Noise(70000, 3), Noise(65536, 4), Smooth(1000, 5), Noise(131072, 6)}},
+      {"many short parts", ManySmall()},
+      {"large parts", {Smooth(3 << 20, 7), Bytes(2 << 20, 0), Smooth(1 << 20, 8)}},
+  };
+}
+
+Bytes Joined(const std::vector<Bytes>& parts, int threads) {
+  return ZlibFromParts(static_cast<int>(parts.size()), threads,
+                       [&](int part, Bytes& bytes) { bytes = parts[static_cast<size_t>(part)]; });
+}
+
+TEST(ParallelDeflate, JoinedPartsInflateToTheWholeOnAnyNumberOfThreads) {
+  for (const PartsCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Bytes whole;
+    for (const Bytes& part : c.parts) whole.insert(whole.end(), part.begin(), part.end());
+    const Bytes oneThread = Joined(c.parts, 1);
+    // zlib's one-shot inflate checks the header, reads to the final block and
+    // checks the Adler-32; one byte of room more shows a stream that is long.
+    Bytes inflated(whole.size() + 1);
+    uLongf size = static_cast<uLongf>(inflated.size());
+    ASSERT_EQ(uncompress(inflated.data(), &size, oneThread.data(), static_cast<uLong>(oneThread.size())), Z_OK);
+    inflated.resize(size);
+    EXPECT_TRUE(inflated == whole);
+    for (const int threads : {2, 3, 8}) EXPECT_TRUE(Joined(c.parts, threads) == oneThread) << threads << " threads";
+  }
+}
+
+TEST(ParallelDeflate, EveryPartRunsOnceAndTheFirstFailureIsThrown) {
+  for (const int threads : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::vector<std::atomic<int>> runs(200);
+    ForEachPart(200, threads, [&](int part) { ++runs[static_cast<size_t>(part)]; });
+    int wrong = 0;
+    for (const std::atomic<int>& count : runs) wrong += count == 1 ? 0 : 1;
+    EXPECT_EQ(wrong, 0);
+
+    std::vector<std::atomic<int>> tried(200);
+    try {
+      ForEachPart(200, threads, [&](int part) {
+        ++tried[static_cast<size_t>(part)];
+        if (part == 13) throw std::runtime_error("part 13 failed");
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "part 13 failed");
+    }
+    int twice = 0;
+    for (const std::atomic<int>& count : tried) twice += count > 1 ? 1 : 0;
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(tried[13], 1);
+  }
+}
+
+}  // namespace
+}  // namespace vortelle
