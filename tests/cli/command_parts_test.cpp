@@ -90,6 +90,8 @@ TEST(Suggestions, NameTheClosestKnownNames) {
       {"--widht", {"--width"}},               // two letters swapped
       {"--WIDTH", {"--width"}},               // another case
       {"--flow-typ", {"--flow-type"}},        // a letter short
+      {"--hegt", {"--height"}},               // two letters short: the most edits allowed
+      {"--hxgt", {}},                         // three edits: too far
       {"--scale", {"--scale"}},               // the same name wins over names holding the word
       {"--flow", {"--flow-type", "--flow-angle", "--flow-scale"}},
       {"--glow-intensity", {}},

@@ -6,12 +6,20 @@
 //   FAKE_NO_REGISTRATION  exports no PluginDataEntryFunction
 //   FAKE_COLOR_FRAME  renders the colour picture of fake_colors.h instead of
 //                     gray, in 8-bit, 16-bit and float worlds
+//   FAKE_COUNT_PAINTERS  asks the host's iteration suite for one iteration per
+//                        processor and paints the 8-bit frame with the number
+//                        of distinct threads that ran them: the threads the
+//                        host paints a frame with
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "effect_api/commands.h"
 #include "effect_api/pipl_keys.h"
+#include "effect_api/suites.h"
 #include "tests/cli/fake_colors.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -51,6 +59,42 @@ PF_Err PaintColors(PF_LayerDef* output) {
 }
 #endif
 
+#ifdef FAKE_COUNT_PAINTERS
+struct Painters {
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+};
+
+PF_Err NotePainter(void* refcon, A_long, A_long, A_long) {
+  Painters& painters = *static_cast<Painters*>(refcon);
+  const std::lock_guard<std::mutex> hold(painters.lock);
+  painters.threads.insert(std::this_thread::get_id());
+  return PF_Err_NONE;
+}
+
+PF_Err PaintPainterCount(const PF_InData* in_data, PF_LayerDef* output) {
+  const SPBasicSuite* basic = in_data->pica_basicP;
+  const void* suite = nullptr;
+  if (!basic || basic->AcquireSuite(kPFIterate8Suite, kPFIterate8SuiteVersion2, &suite) != kSPNoErr || !suite)
+    return PF_Err_BAD_CALLBACK_PARAM;
+  Painters painters;
+  const PF_Err error = static_cast<const PF_Iterate8Suite2*>(suite)->iterate_generic(
+      PF_Iterations_ONCE_PER_PROCESSOR, &painters, NotePainter);
+  basic->ReleaseSuite(kPFIterate8Suite, kPFIterate8SuiteVersion2);
+  if (error != PF_Err_NONE) return error;
+  if (output->rowbytes / output->width != 4) return PF_Err_BAD_CALLBACK_PARAM;  // 8-bit worlds only
+  const auto count = static_cast<char>(painters.threads.size());
+  for (A_long y = 0; y < output->height; ++y) {
+    char* row = reinterpret_cast<char*>(output->data) + static_cast<std::ptrdiff_t>(y) * output->rowbytes;
+    for (A_long x = 0; x < output->width; ++x) {
+      row[x * 4] = static_cast<char>(255);  // opaque gray
+      row[x * 4 + 1] = row[x * 4 + 2] = row[x * 4 + 3] = count;
+    }
+  }
+  return PF_Err_NONE;
+}
+#endif
+
 EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef* output, void*) {
   switch (cmd) {
     case PF_Cmd_GLOBAL_SETUP:
@@ -66,8 +110,10 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
       return error;
     }
     case PF_Cmd_RENDER:
-#ifdef FAKE_COLOR_FRAME
+#if defined(FAKE_COLOR_FRAME)
       return PaintColors(output);
+#elif defined(FAKE_COUNT_PAINTERS)
+      return PaintPainterCount(in_data, output);
 #else
       (void)output;
       return FAKE_RENDER_ERROR;

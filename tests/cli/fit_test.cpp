@@ -28,7 +28,9 @@ TEST(Fit, CoverCutsTheFrameFromTheMiddleOfTheSquare) {
     int32_t left, top;  // of the frame in the square
   } cases[] = {
       {64, 16, 0, 24},  // a 4:1 banner
-      {18, 64, 23, 0},  // a tall frame, odd margins rounded down
+      {64, 15, 0, 24},  // 49 rows left over: the top margin rounded down
+      {18, 64, 23, 0},  // a tall frame
+      {17, 64, 23, 0},  // 47 columns left over: the left margin rounded down
       {40, 40, 0, 0},   // a square frame is the square itself
   };
   const TempFolder folder;

@@ -59,6 +59,7 @@ enum class Expect {
   kHalfOfFloat,   // half sample == the float world's value rounded to half
   kLevelOver255,  // float sample == the 8-bit world's level / 255, correctly rounded
   kNear8,         // lossy 8-bit (JPEG): close to the 8-bit world's value
+  kNearFloat,     // lossy float (EXR DWAA): close to the float world's value
 };
 
 struct FormatCase {
@@ -68,6 +69,7 @@ struct FormatCase {
   const char* compression;  // "" when not reported
   int world;                // the depth rendered in process to compare with
   Expect expect;
+  int predictor = 0;        // a compressed TIFF's Predictor tag: 2 horizontal, 3 floating point; 0 not read
 };
 
 const FormatCase kCases[] = {
@@ -78,10 +80,11 @@ const FormatCase kCases[] = {
     {"e.exr", {"--depth", "8"}, "float", "zip", 8, Expect::kLevelOver255},
     {"f.exr", {"--compression", "piz"}, "float", "piz", 32, Expect::kFloat},
     {"g.exr", {"--compression", "none", "--depth", "16"}, "half", "none", 32, Expect::kHalfOfFloat},
-    {"h.tif", {}, "uint8", "zip", 8, Expect::kByte},
-    {"i.tif", {"--depth", "16"}, "uint16", "zip", 16, Expect::kWidened16},
-    {"j.tiff", {"--depth", "32"}, "float", "zip", 32, Expect::kFloat},
-    {"k.tif", {"--compression", "lzw", "--depth", "16"}, "uint16", "lzw", 16, Expect::kWidened16},
+    {"n.exr", {"--compression", "dwaa"}, "float", "dwaa", 32, Expect::kNearFloat},
+    {"h.tif", {}, "uint8", "zip", 8, Expect::kByte, 2},
+    {"i.tif", {"--depth", "16"}, "uint16", "zip", 16, Expect::kWidened16, 2},
+    {"j.tiff", {"--depth", "32"}, "float", "zip", 32, Expect::kFloat, 3},
+    {"k.tif", {"--compression", "lzw", "--depth", "16"}, "uint16", "lzw", 16, Expect::kWidened16, 2},
     {"l.tif", {"--compression", "none", "--depth", "32"}, "float", "none", 32, Expect::kFloat},
     {"m.jpg", {}, "uint8", "", 8, Expect::kNear8},
 };
@@ -110,6 +113,7 @@ bool Matches(Expect expect, double sample, const PixelFrame& frame, int32_t x, i
     case Expect::kLevelOver255:
       return std::fabs(sample - static_cast<float>(PixelAt(frame, x, y)[c]) / 255.0f) <= kPrintedFloatError;
     case Expect::kNear8: return std::fabs(sample - PixelAt(frame, x, y)[c]) <= 12;  // 9 seen at quality 95
+    case Expect::kNearFloat: return std::fabs(sample - ChannelFloat(frame, x, y, c)) <= 0.02;  // 0.011 seen
   }
   return false;
 }
@@ -130,6 +134,7 @@ TEST_F(Formats, EachFileReadsBackAsTheFrameWithinItsPrecision) {
     EXPECT_EQ(image.height, kHeight);
     EXPECT_EQ(image.type, c.type);
     EXPECT_EQ(image.compression, c.compression);
+    if (c.predictor) { EXPECT_EQ(TiffPredictor(folder.Path(c.file)), c.predictor); }
     ASSERT_EQ(image.channels, std::vector<std::string>{"Y"});  // opaque gray: one channel
     const PixelFrame frame = RenderEffectFrame(Plugin(), LookValues(kWidth, kHeight), kWidth, kHeight, c.world);
     int mismatches = 0;
@@ -137,8 +142,10 @@ TEST_F(Formats, EachFileReadsBackAsTheFrameWithinItsPrecision) {
       for (int32_t x = 0; x < kWidth; ++x) mismatches += Matches(c.expect, image.Sample(x, y, 0), frame, x, y, 1) ? 0 : 1;
     EXPECT_EQ(mismatches, 0);
 
-    // The EXR's floats bit for bit, through OpenEXR's own reader.
-    if (std::string(c.type) == "float" && std::string(c.file).find(".exr") != std::string::npos) {
+    // The EXR's floats bit for bit, through OpenEXR's own reader, where the
+    // compression is lossless.
+    if (std::string(c.type) == "float" && std::string(c.file).find(".exr") != std::string::npos &&
+        c.expect != Expect::kNearFloat) {
       const Image exact = ReadExr(folder.Path(c.file));
       int differing = 0;
       for (int32_t y = 0; y < kHeight; ++y) {

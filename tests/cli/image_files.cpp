@@ -9,6 +9,7 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfInputFile.h>
 #include <png.h>
+#include <tiffio.h>
 
 namespace vortelle::test {
 
@@ -76,6 +77,16 @@ Image ReadExr(const std::string& path) {
 
 Image ReadImage(const std::string& path) {
   return path.size() > 4 && path.substr(path.size() - 4) == ".exr" ? ReadExr(path) : ReadPng(path);
+}
+
+int TiffPredictor(const std::string& path) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (!tiff) throw std::runtime_error("libtiff cannot read " + path);
+  uint16_t predictor = 0;
+  const int found = TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
+  TIFFClose(tiff);
+  if (!found) throw std::runtime_error("libtiff gives no predictor for " + path);
+  return predictor;
 }
 
 }  // namespace vortelle::test

@@ -19,4 +19,9 @@ Image ReadPng(const std::string& path);
 Image ReadExr(const std::string& path);
 Image ReadImage(const std::string& path);  // by extension
 
+// A compressed TIFF's Predictor tag, read with libtiff: 1 none (also when
+// absent), 2 horizontal differencing, 3 floating point. Throws
+// std::runtime_error when the file cannot be read or is not compressed.
+int TiffPredictor(const std::string& path);
+
 }  // namespace vortelle::test

@@ -1,5 +1,8 @@
 // `vortelle loop`: frame k is the single frame at phase 360·k/N, slices and
 // job counts do not change a byte, and the frame patterns name the files.
+#include <algorithm>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "cli/param_text.h"
@@ -89,6 +92,39 @@ TEST(Loop, ThreadAndJobCountsDoNotChangeAByte) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(path), ReadFile(serial.Path("f_0.png"))) << threads << " threads";
+  }
+}
+
+// --threads T is how many threads paint, one pool for the whole run however
+// many frames are in flight; 0, the default, is one per core. The fake
+// plug-in paints each frame with the number of threads the host ran its
+// once-per-processor iterations on.
+TEST(Loop, ThreadsSetHowManyThreadsPaint) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::vector<std::string> tiny = {"--plugin", FAKE_PAINTER_COUNT, "--width", "4", "--height", "2", "--quiet"};
+  struct Case {
+    std::vector<std::string> options;
+    int painters;
+  };
+  const Case cases[] = {
+      {{"render", "--threads", "1"}, 1},
+      {{"render", "--threads", "3"}, 3},
+      {{"render", "--threads", "0"}, cores},
+      {{"render"}, cores},
+      {{"loop", "--frames", "3", "--jobs", "2", "--threads", "1"}, 1},
+      {{"loop", "--frames", "3", "--jobs", "2", "--threads", "3"}, 3},
+  };
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& option : c.options) command += option + " ";
+    SCOPED_TRACE(command);
+    const TempFolder out;
+    const bool loop = c.options.front() == "loop";
+    const RunResult run = RunVortelle(Concat(Concat(c.options, tiny), {"-o", out.Path(loop ? "f_#.png" : "f.png")}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(out.Files().size(), loop ? 3u : 1u);
+    for (const std::string& name : out.Files())
+      EXPECT_EQ(ReadPng(out.Path(name)).samples, std::vector<double>(8, c.painters)) << name;
   }
 }
 

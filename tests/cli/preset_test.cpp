@@ -41,6 +41,11 @@ TEST(Preset, SavedValuesReadBackToTheSameFrameAndTheSameFile) {
     }
     EXPECT_EQ(json[decl.name].dump(), nlohmann::json(std::strtod(shortest, nullptr)).dump());
   }
+  // Whole numbers are JSON integers (17, not 17.0): tools that read presets
+  // go by the type.
+  for (const nlohmann::json& whole : {json.at("Random Seed"), json.at("Frame").at("Width"), json.at("Frame").at("Height")})
+    EXPECT_TRUE(whole.is_number_integer()) << whole.dump();
+  EXPECT_EQ(json.at("Random Seed").get<long long>(), 17);
 
   // The preset alone, with its frame section: the same frame, and saved again the same file.
   run = RunVortelle({"render", "--preset", folder.Path("look.json"), "--save-preset", folder.Path("again.json"), "-o",

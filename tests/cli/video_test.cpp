@@ -5,6 +5,7 @@
 // is missing or fails, one clear line and no partial video.
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,17 @@ std::vector<std::string> RenderedFrames() {
   return frames;
 }
 
+// A GIF's loop count: the NETSCAPE2.0 application extension's (0 plays
+// forever), or none when the file has no such block and plays once. ffprobe
+// reports no field for it, so the bytes are read here.
+std::optional<int> GifLoopCount(const std::string& gif) {
+  const std::string block = std::string("\x21\xFF\x0B", 3) + "NETSCAPE2.0" + std::string("\x03\x01", 2);
+  const size_t at = gif.find(block);
+  if (at == std::string::npos || at + block.size() + 2 > gif.size()) return std::nullopt;
+  const auto byte = [&](size_t n) { return static_cast<unsigned char>(gif[at + block.size() + n]); };
+  return byte(0) | byte(1) << 8;
+}
+
 TEST_F(Videos, HoldTheSeamlessLoopInEachContainer) {
   struct Case {
     const char* file;
@@ -81,6 +93,7 @@ TEST_F(Videos, HoldTheSeamlessLoopInEachContainer) {
                                     "height=" + std::to_string(kHeight), "nb_read_frames=" + std::to_string(kFrames)})
       EXPECT_NE(probe.out.find(line + "\n"), std::string::npos) << line << " in\n" << probe.out;
     if (*c.rate) { EXPECT_NE(probe.out.find("r_frame_rate=" + std::string(c.rate)), std::string::npos) << probe.out; }
+    if (std::string(c.codec) == "gif") { EXPECT_EQ(GifLoopCount(ReadFile(folder.Path(c.file))), 0) << "a GIF that loops forever"; }
 
     const RunResult decoded = RunProgram("/usr/bin/ffmpeg", {"-v", "error", "-i", folder.Path(c.file), "-f", "rawvideo",
                                                              "-pix_fmt", "gray", "-"});

@@ -24,6 +24,10 @@ class WindowsBuild : public ::testing::Test {
  protected:
   void SetUp() override {
     if (WindowsVortelle().empty()) GTEST_SKIP() << "no Windows build configured (VORTELLE_WINDOWS_BUILD_DIR)";
+    // The default preset always names build/windows, built or not.
+    if (!std::filesystem::exists(WindowsVortelle()))
+      GTEST_SKIP() << "no Windows build at " << VORTELLE_WINDOWS_BUILD
+                   << " (cmake --preset windows && cmake --build --preset windows)";
   }
 };
 

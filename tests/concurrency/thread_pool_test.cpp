@@ -205,12 +205,18 @@ TEST(IterateSuite, RunsOnThePoolSetForTheCallingThreadAndInlineElsewhere) {
     EXPECT_EQ(nested.inner.load(), 4 * 3);
     EXPECT_EQ(nested.innerOnOtherThread.load(), 0);
   }
-  // Outside a render: in order, on this thread, as thread index 0.
+  // Outside a render: in order, on this thread, as thread index 0; an
+  // iteration's error is returned even when later ones succeed.
   Seen seen(5, 1);
   seen.expectedCount = 5;
   ASSERT_EQ(suite->iterate_generic(5, &seen, Record), PF_Err_NONE);
   ExpectEachRunOnce(seen);
   EXPECT_EQ(seen.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  Seen failing(5, 1);
+  failing.expectedCount = 5;
+  failing.failAt = 2;
+  EXPECT_EQ(suite->iterate_generic(5, &failing, Record), PF_Err_OUT_OF_MEMORY);
+  ExpectEachRunOnce(failing);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Parameter setup as the host library answers it: add_param appends at index
 // -1 or at the next free position and refuses any other index, so that no
-// declaration replaces one already made or leaves a hole.
+// declaration replaces one already made or leaves a hole. And the records it
+// fills at render hold integer values exactly or refuse them.
 #include "host_library/param_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "host_library/host_error.h"
 
 namespace vortelle {
 namespace {
@@ -75,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"AHole", {1, 3}, {kOk, kRefused}, {"call 0"}},
         IndexCase{"NegativeButNotAppend", {-2}, {kRefused}, {}}),
     [](const auto& test) { return std::string(test.param.what); });
+
+// An integer slider or a popup item takes a whole number in the record's
+// range as it is; a fraction or a value out of range is refused, not cut.
+TEST(FillParamRecord, IntegerRecordsHoldWholeNumbersOrRefuse) {
+  for (const ParamKind kind : {ParamKind::kIntSlider, ParamKind::kPopup}) {
+    ParamDecl decl;
+    decl.kind = kind;
+    decl.name = kind == ParamKind::kIntSlider ? "Random Seed" : "Flow Type";
+    PF_ParamDef declared;
+    std::memset(&declared, 0, sizeof declared);
+    declared.param_type = kind == ParamKind::kIntSlider ? PF_Param_SLIDER : PF_Param_POPUP;
+    const auto held = [&](double value) {
+      const PF_ParamDef record = FillParamRecord(declared, decl, {value, 0.0});
+      return kind == ParamKind::kIntSlider ? record.u.sd.value : record.u.pd.value;
+    };
+    SCOPED_TRACE(decl.name);
+    EXPECT_EQ(held(17), 17);
+    EXPECT_EQ(held(-2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(held(2147483647.0), 2147483647);
+    for (const double refused : {17.5, 0.25, -0.5, 2147483648.0, -2147483649.0, std::nan("")})
+      EXPECT_THROW(held(refused), HostError) << refused;
+  }
+}
 
 }  // namespace
 }  // namespace vortelle

@@ -93,9 +93,29 @@ TEST(Pipl, RejectsListsCutShortOrMalformed) {
   PiplBuilder unterminated;
   unterminated.Property("8664", {'E', 'f', 'f', 'e'}, 4);
   EXPECT_THROW(ParsePipl(unterminated.Bytes()), HostError);
-  PiplBuilder tooLong;
-  tooLong.Property("eMNA", {200, 'B', 'r', 'a'}, 4);
-  EXPECT_THROW(ParsePipl(tooLong.Bytes()), HostError);
+}
+
+// A Pascal string's length byte counts the characters after it, which must
+// all lie inside the property: in a 4-byte property at most 3.
+TEST(Pipl, StringsEndInsideTheirProperty) {
+  struct Field {
+    char code[5];
+    std::string PiplInfo::*member;
+  };
+  const Field fields[] = {{"name", &PiplInfo::name}, {"catg", &PiplInfo::category}, {"eMNA", &PiplInfo::matchName}};
+  struct Case {
+    uint8_t lengthByte;
+    const char* read;  // null: refused
+  };
+  for (const Case c : {Case{3, "Bra"}, Case{0, ""}, Case{4, nullptr}, Case{200, nullptr}}) {
+    for (const Field& field : fields) {
+      SCOPED_TRACE(std::string(field.code) + " with length byte " + std::to_string(c.lengthByte));
+      PiplBuilder list;
+      list.Property(field.code, {c.lengthByte, 'B', 'r', 'a'}, 4);
+      if (c.read) EXPECT_EQ(ParsePipl(list.Bytes()).*field.member, c.read);
+      else EXPECT_THROW(ParsePipl(list.Bytes()), HostError);
+    }
+  }
 }
 
 }  // namespace

@@ -33,12 +33,27 @@ TEST(RequestGuard, AllowsOnlyLoopbackHostsOnTheStudiosPort) {
 }
 
 TEST(RequestGuard, OriginMustBeTheStudiosOwnPageAndTheTokenMustMatch) {
-  EXPECT_TRUE(IsAllowedOrigin("", "127.0.0.1:8731"));
-  EXPECT_TRUE(IsAllowedOrigin("http://127.0.0.1:8731", "127.0.0.1:8731"));
-  EXPECT_FALSE(IsAllowedOrigin("http://localhost:8731", "127.0.0.1:8731"));
-  EXPECT_FALSE(IsAllowedOrigin("https://127.0.0.1:8731", "127.0.0.1:8731"));
-  EXPECT_FALSE(IsAllowedOrigin("http://evil.example", "127.0.0.1:8731"));
-  EXPECT_FALSE(IsAllowedOrigin("null", "127.0.0.1:8731"));
+  // The page's own origin exactly (in any case), or none: not a name that
+  // merely starts or ends like it.
+  struct Case {
+    const char* origin;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"http://127.0.0.1:8731", true},
+      {"HTTP://127.0.0.1:8731", true},
+      {"http://localhost:8731", false},
+      {"https://127.0.0.1:8731", false},
+      {"http://evil.example", false},
+      {"null", false},
+      {"http://127.0.0.1:8731.evil.example", false},
+      {"http://127.0.0.1:87310", false},
+      {"http://127.0.0.1:8731@evil.example", false},
+      {"http://127.0.0.1:873", false},
+      {"evil://http://127.0.0.1:8731", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAllowedOrigin(c.origin, "127.0.0.1:8731"), c.allowed) << c.origin;
 
   const std::string token = NewToken();
   EXPECT_EQ(token.size(), 32u);

@@ -121,6 +121,12 @@ TEST_F(Studio, RefusesWhatAnotherSiteCouldAskAndChangesNothing) {
   EXPECT_EQ(Post("/api/render", {{"look", look}, {"width", 4097}, {"height", 10}})->status, 400);
   EXPECT_EQ(Post("/api/render", {{"look", look}, {"width", 4096}, {"height", 4096}})->status, 400);
   EXPECT_EQ(Post("/api/render", {{"look", look}, {"width", 8}, {"height", 8}, {"lane", "x"}})->status, 400);
+  // A loop of N frames has frames 0 to N - 1.
+  for (const auto& [index, status] : {std::pair{7, 200}, std::pair{8, 400}, std::pair{-1, 400}}) {
+    const Json loopFrame = {{"index", index}, {"frames", 8}};
+    EXPECT_EQ(Post("/api/render", {{"look", look}, {"width", 8}, {"height", 8}, {"loopFrame", loopFrame}})->status, status)
+        << "frame " << index << " of 8";
+  }
   EXPECT_EQ(Post("/api/render", {{"look", look}, {"blob", std::string(kBodyLimit, 'x')}})->status, 413);
   EXPECT_TRUE(test::FilesUnder(folder_.path()).empty());
 }
