@@ -4,7 +4,7 @@
 #include "field/lanes_avx512.h"
 #include "field/level_kernels.h"
 
-namespace vortelle::avx512 {
+namespace vortelle::VORTELLE_AVX512_NAMESPACE {
 
 const LevelKernels& Kernels() {
   // One vector per operation: the two-vector form (lanes_twice.h) that the
@@ -14,4 +14,4 @@ const LevelKernels& Kernels() {
   return kernels;
 }
 
-}  // namespace vortelle::avx512
+}  // namespace vortelle::VORTELLE_AVX512_NAMESPACE

@@ -1,10 +1,16 @@
 // The AVX-512 instance with VBMI byte permutes for the noise permutation.
 // One entry of VORTELLE_SIMD_LEVELS (simd_level.h).
+#ifndef VORTELLE_AVX512_NAMESPACE  // the tests' emulated build names its own
 #define VORTELLE_AVX512_NAMESPACE avx512vbmi
+#endif
 #include "field/lanes_avx512.h"
 #include "field/level_kernels.h"
 
-namespace vortelle::avx512vbmi {
+#ifndef VORTELLE_AVX512_VBMI
+#error "the VBMI unit needs the VBMI flag, or VORTELLE_AVX512_VBMI where the intrinsics are emulated"
+#endif
+
+namespace vortelle::VORTELLE_AVX512_NAMESPACE {
 
 const LevelKernels& Kernels() {
   // One vector per operation: the two-vector form (lanes_twice.h) that the
@@ -14,4 +20,4 @@ const LevelKernels& Kernels() {
   return kernels;
 }
 
-}  // namespace vortelle::avx512vbmi
+}  // namespace vortelle::VORTELLE_AVX512_NAMESPACE
