@@ -2,7 +2,7 @@
 // forms under the intrinsics' own names, so lanes_avx512.h compiles unchanged
 // with AVX2 code generation, plus the few intrinsics Debian's SIMDe (0.7.4)
 // lacks. Each of those is written lane by lane with the instruction's
-// documented result; a SIMDe that has one of them keeps its own.
+// documented result.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
@@ -89,22 +89,19 @@ static inline __m512i I32gatherEpi32(__m512i index, const void* base, int scale)
 
 }  // namespace vortelle::emulated_intrinsics
 
-#ifndef _mm512_cvtepi32_ps
+// Under the intrinsics' names, in place of the compiler's own declarations
+// (clang's header makes some of them macros), which need AVX-512 code
+// generation.
+#undef _mm512_cvtepi32_ps
+#undef _mm512_cvtpd_ps
+#undef _mm512_cvtps_pd
+#undef _mm512_cvttps_epi32
+#undef _mm512_extractf32x8_ps
+#undef _mm512_i32gather_epi32
 #define _mm512_cvtepi32_ps(a) ::vortelle::emulated_intrinsics::Cvtepi32Ps(a)
-#endif
-#ifndef _mm512_cvtpd_ps
 #define _mm512_cvtpd_ps(a) ::vortelle::emulated_intrinsics::CvtpdPs(a)
-#endif
-#ifndef _mm512_cvtps_pd
 #define _mm512_cvtps_pd(a) ::vortelle::emulated_intrinsics::CvtpsPd(a)
-#endif
-#ifndef _mm512_cvttps_epi32
 #define _mm512_cvttps_epi32(a) ::vortelle::emulated_intrinsics::CvttpsEpi32(a)
-#endif
-#ifndef _mm512_extractf32x8_ps
 #define _mm512_extractf32x8_ps(a, half) ::vortelle::emulated_intrinsics::Extractf32x8Ps(a, half)
-#endif
-#ifndef _mm512_i32gather_epi32
 #define _mm512_i32gather_epi32(index, base, scale) \
   ::vortelle::emulated_intrinsics::I32gatherEpi32(index, base, scale)
-#endif
