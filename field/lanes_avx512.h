@@ -1,18 +1,35 @@
 // The lane interface of lanes_scalar.h over AVX-512 (F, DQ, BW, VL): sixteen
 // floats per vector, masks in mask registers. Included only by
-// kernel_avx512.cpp, compiled with those target flags and -ffp-contract=off.
+// kernel_avx512.cpp and kernel_avx512vbmi.cpp, compiled with those target flags
+// and -ffp-contract=off.
 #pragma once
 
+// The intrinsics are the compiler's, or those of the header that
+// VORTELLE_AVX512_INTRINSICS names: the tests build these units a second time
+// over emulated intrinsics, with AVX2 code generation, to check their bits on
+// machines without AVX-512.
+#ifdef VORTELLE_AVX512_INTRINSICS
+#include VORTELLE_AVX512_INTRINSICS
+#else
 #include <immintrin.h>
+#endif
 
 #include <cstdint>
 
 #include "field/noise_permutation.h"
 
-// The VBMI build includes this header under its own namespace, so that no
-// function of one build is taken for the other's by the linker.
+// Each build of this header has its own namespace (the VBMI unit's, the
+// tests' emulated ones), so that no function of one build is taken for
+// another's by the linker.
 #ifndef VORTELLE_AVX512_NAMESPACE
 #define VORTELLE_AVX512_NAMESPACE avx512
+#endif
+
+// The byte permutes: where the compiler targets VBMI, or where
+// VORTELLE_AVX512_VBMI asks for them (the emulated VBMI build, which has no
+// VBMI flag).
+#if defined(__AVX512VBMI__) && !defined(VORTELLE_AVX512_VBMI)
+#define VORTELLE_AVX512_VBMI
 #endif
 
 namespace vortelle::VORTELLE_AVX512_NAMESPACE {
@@ -102,7 +119,7 @@ struct Lanes {
   static M Equal(I a, I b) { return {_mm512_cmpeq_epi32_mask(a.v, b.v)}; }
   static M GreaterSigned(I a, I b) { return {_mm512_cmpgt_epi32_mask(a.v, b.v)}; }
   static I MulLo(I a, I b) { return _mm512_mullo_epi32(a.v, b.v); }
-#if defined(__AVX512VBMI__)
+#ifdef VORTELLE_AVX512_VBMI
   // Byte i of each lane replaced by table[byte i]: two two-register byte
   // permutes (entries 0-127 and 128-255) and a blend on the index's top bit.
   static I LookupBytes(const uint8_t* table, I bytes) {

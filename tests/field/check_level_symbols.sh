@@ -6,10 +6,17 @@
 # AVX-512 instructions on a CPU without them. So every weak symbol the object
 # of a wide level defines must belong to the level's own namespace (or be its
 # level's instantiation).
-# Usage: check_level_symbols.sh WIDE_LEVELS OBJECT...
+# Usage: check_level_symbols.sh [--namespace-prefix=P] WIDE_LEVELS OBJECT...
+#   P: what the levels' namespaces start with (the tests' emulated builds of
+#   kernel_<level>.cpp define vortelle::emulated_<level>);
 #   WIDE_LEVELS: the levels compiled with their own flags, comma-separated;
-#   OBJECT: the field library's objects, kernel_<level>.cpp.o among them.
+#   OBJECT: the library's objects, kernel_<level>.cpp.o among them.
 set -euo pipefail
+prefix=""
+if [[ $1 == --namespace-prefix=* ]]; then
+  prefix=${1#--namespace-prefix=}
+  shift
+fi
 IFS=, read -r -a wide <<< "$1"
 shift
 status=0
@@ -22,7 +29,7 @@ for object in "$@"; do
   [[ " ${wide[*]} " == *" $level "* ]] || continue
   checked=$((checked + 1))
   symbols=$(nm -C --defined-only "$object")  # a missing object ends the check
-  shared=$(awk '$2 == "W"' <<< "$symbols" | grep -v -E "vortelle::${level}::" || true)
+  shared=$(awk '$2 == "W"' <<< "$symbols" | grep -v -E "vortelle::${prefix}${level}::" || true)
   if [ -n "$shared" ]; then
     echo "$object shares symbols with other translation units:"
     echo "$shared"

@@ -1,5 +1,6 @@
 // Every instance of the kernel this CPU runs against the one-pixel functions,
-// bit for bit: the noises, the maths and rows of gray values.
+// bit for bit: the noises, the maths and rows of gray values. The AVX-512
+// levels also run in their emulated builds, on any CPU with AVX2.
 #include "field/simd_level.h"
 
 #include <cpuid.h>
@@ -19,21 +20,23 @@
 #include "field/simplex_noise.h"
 #include "tests/field/base_record.h"
 #include "tests/field/float_bits.h"
+#include "tests/field/kernel_instances.h"
 
 namespace vortelle {
 namespace {
 
 using testing::BaseRecord;
+using testing::KernelInstance;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class Level : public ::testing::TestWithParam<SimdLevel> {
+class Level : public ::testing::TestWithParam<KernelInstance> {
  protected:
   void SetUp() override {
-    if (!SimdLevelSupported(GetParam())) GTEST_SKIP() << SimdLevelName(GetParam()) << " not on this CPU";
+    if (!testing::InstanceRuns(GetParam())) GTEST_SKIP() << testing::InstanceName(GetParam()) << " not on this CPU";
   }
-  const LevelKernels& kernels() const { return KernelsFor(GetParam()); }
+  const LevelKernels& kernels() const { return testing::InstanceKernels(GetParam()); }
 };
 
 // Values that exercise every branch: ordinary, whole, cell edges, huge,
@@ -256,8 +259,10 @@ TEST(SimdLevel, AnUnsupportedOrUnlistedLevelFallsBackToTheWidestBelowIt) {
   EXPECT_EQ(&KernelsFor(static_cast<SimdLevel>(-1)), &KernelsFor(SimdLevel::kScalar));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, Level, ::testing::ValuesIn(kSimdLevels),
-                         [](const auto& test) { return std::string(SimdLevelName(test.param)); });
+INSTANTIATE_TEST_SUITE_P(AllLevels, Level, ::testing::ValuesIn(testing::ProductInstances()),
+                         [](const auto& test) { return testing::InstanceName(test.param); });
+INSTANTIATE_TEST_SUITE_P(Emulated, Level, ::testing::ValuesIn(testing::kEmulatedInstances),
+                         [](const auto& test) { return testing::InstanceName(test.param); });
 
 }  // namespace
 }  // namespace vortelle

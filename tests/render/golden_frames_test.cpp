@@ -1,6 +1,7 @@
 // The pinned frames rendered with each kernel instance forced: every level
 // paints exactly the pinned bytes and leaves the rows' padding alone. Levels
-// this CPU lacks are skipped here and run where the CPU has them.
+// this CPU lacks are skipped here and run where the CPU has them; the AVX-512
+// levels' emulated builds run on any CPU with AVX2.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "tests/fake_host/fake_host.h"
 #include "tests/golden/golden_frames.h"
 #include "tests/golden/golden_params.h"
+#include "tests/render/render_instance.h"
 
 namespace vortelle {
 namespace golden {
@@ -24,6 +26,7 @@ namespace {
 
 using golden::GoldenFrame;
 using golden::kGoldenFrames;
+using testing::KernelInstance;
 
 constexpr uint8_t kUntouched = 0xCD;
 constexpr int kPadding = 12;
@@ -34,16 +37,16 @@ std::string Hex(uint64_t v) {
   return text;
 }
 
-class GoldenFrameAtLevel : public ::testing::TestWithParam<std::tuple<SimdLevel, GoldenFrame>> {
+class GoldenFrameAtLevel : public ::testing::TestWithParam<std::tuple<KernelInstance, GoldenFrame>> {
  protected:
   void SetUp() override {
-    const SimdLevel level = std::get<0>(GetParam());
-    if (!SimdLevelSupported(level)) GTEST_SKIP() << SimdLevelName(level) << " not on this CPU";
+    const KernelInstance& instance = std::get<0>(GetParam());
+    if (!testing::InstanceRuns(instance)) GTEST_SKIP() << testing::InstanceName(instance) << " not on this CPU";
   }
 };
 
 TEST_P(GoldenFrameAtLevel, PaintsThePinnedBytes) {
-  const auto& [level, frame] = GetParam();
+  const auto& [instance, frame] = GetParam();
   const A_long rowbytes = frame.width * golden::BytesPerPixelOfDepth(frame.depth) + kPadding;
   std::vector<uint8_t> pixels(static_cast<size_t>(rowbytes) * frame.height, kUntouched);
   PF_LayerDef world = testing::MakeWorld(pixels.data(), frame.width, frame.height, rowbytes);
@@ -52,7 +55,7 @@ TEST_P(GoldenFrameAtLevel, PaintsThePinnedBytes) {
   testing::ParamSet params;
   golden::SetGoldenParams(params, frame);
 
-  ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world, level), PF_Err_NONE);
+  ASSERT_EQ(testing::RenderFrameWith(instance, &host.in_data, params.array(), &world), PF_Err_NONE);
 
   EXPECT_EQ(Hex(golden::FrameHash(pixels.data(), frame.width, frame.height, rowbytes, frame.depth)),
             Hex(frame.hash));
@@ -63,12 +66,18 @@ TEST_P(GoldenFrameAtLevel, PaintsThePinnedBytes) {
   EXPECT_TRUE(host.AllReleased());
 }
 
+std::string InstanceAndFrame(const ::testing::TestParamInfo<std::tuple<KernelInstance, GoldenFrame>>& test) {
+  return testing::InstanceName(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pinned, GoldenFrameAtLevel,
-                         ::testing::Combine(::testing::ValuesIn(kSimdLevels), ::testing::ValuesIn(kGoldenFrames)),
-                         [](const auto& test) {
-                           return std::string(SimdLevelName(std::get<0>(test.param))) + "_" +
-                                  std::get<1>(test.param).name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(testing::ProductInstances()),
+                                            ::testing::ValuesIn(kGoldenFrames)),
+                         InstanceAndFrame);
+INSTANTIATE_TEST_SUITE_P(Emulated, GoldenFrameAtLevel,
+                         ::testing::Combine(::testing::ValuesIn(testing::kEmulatedInstances),
+                                            ::testing::ValuesIn(kGoldenFrames)),
+                         InstanceAndFrame);
 
 }  // namespace
 }  // namespace vortelle

@@ -1,7 +1,7 @@
 // RenderFrame with each kernel instance forced: every level this CPU runs
-// writes the bytes of SampleFluidField's gray values written one pixel at a
-// time, for each flow type, depth and awkward width, and leaves row padding
-// alone.
+// (and the AVX-512 levels' emulated builds) writes the bytes of
+// SampleFluidField's gray values written one pixel at a time, for each flow
+// type, depth and awkward width, and leaves row padding alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,21 +13,23 @@
 #include "render/pixel_writers.h"
 #include "render/render_frame.h"
 #include "tests/fake_host/fake_host.h"
+#include "tests/render/render_instance.h"
 
 namespace vortelle {
 namespace {
 
 using testing::FakeHost;
+using testing::KernelInstance;
 using testing::MakeWorld;
 using testing::ParamSet;
 using testing::SetAwayFromDefaults;
 
 constexpr uint8_t kUntouched = 0xCD;
 
-class RenderLevel : public ::testing::TestWithParam<SimdLevel> {
+class RenderLevel : public ::testing::TestWithParam<KernelInstance> {
  protected:
   void SetUp() override {
-    if (!SimdLevelSupported(GetParam())) GTEST_SKIP() << SimdLevelName(GetParam()) << " not on this CPU";
+    if (!testing::InstanceRuns(GetParam())) GTEST_SKIP() << testing::InstanceName(GetParam()) << " not on this CPU";
   }
 };
 
@@ -43,7 +45,7 @@ TEST_P(RenderLevel, WritesTheSamplersBytesForEveryFlowDepthAndWidth) {
         PF_LayerDef world = MakeWorld(pixels.data(), width, height, rowbytes);
         FakeHost host;
         host.pixel_format = depth.format;
-        ASSERT_EQ(RenderFrame(&host.in_data, params.array(), &world, GetParam()), PF_Err_NONE);
+        ASSERT_EQ(testing::RenderFrameWith(GetParam(), &host.in_data, params.array(), &world), PF_Err_NONE);
 
         std::vector<uint8_t> expected(pixels.size(), kUntouched);
         const FieldParams field = ReadFieldParams(params.array(), width, height);
@@ -75,8 +77,10 @@ TEST(RenderLevel, AnUnsupportedOrUnknownLevelStillRendersTheSameFrame) {
   EXPECT_EQ(best, forced);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, RenderLevel, ::testing::ValuesIn(kSimdLevels),
-                         [](const auto& test) { return std::string(SimdLevelName(test.param)); });
+INSTANTIATE_TEST_SUITE_P(AllLevels, RenderLevel, ::testing::ValuesIn(testing::ProductInstances()),
+                         [](const auto& test) { return testing::InstanceName(test.param); });
+INSTANTIATE_TEST_SUITE_P(Emulated, RenderLevel, ::testing::ValuesIn(testing::kEmulatedInstances),
+                         [](const auto& test) { return testing::InstanceName(test.param); });
 
 }  // namespace
 }  // namespace vortelle
