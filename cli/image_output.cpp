@@ -4,9 +4,8 @@
 #include "cli/output_file.h"
 
 namespace vortelle {
-namespace {
 
-void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings) {
+void EncodeImage(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings) {
   const std::string compression = settings.compression.empty() && !settings.format->compressions.empty()
                                       ? settings.format->compressions[0]
                                       : settings.compression;
@@ -25,8 +24,6 @@ void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& setti
   }
 }
 
-}  // namespace
-
 int RenderDepth(const ImageSettings& settings) {
   if (settings.format->format == FileFormat::kExr && settings.depth == 16) return 32;
   return settings.depth;
@@ -35,7 +32,7 @@ int RenderDepth(const ImageSettings& settings) {
 void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings) {
   const auto write = [&](std::FILE* file) {
     try {
-      Encode(file, frame, settings);
+      EncodeImage(file, frame, settings);
     } catch (const CliError& error) {  // the writers give the reason only
       throw CliError("cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " + error.what());
     }

@@ -6,9 +6,14 @@
 //   FAKE_NO_REGISTRATION  exports no PluginDataEntryFunction
 //   FAKE_COLOR_FRAME  renders the colour picture of fake_colors.h instead of
 //                     gray, in 8-bit, 16-bit and float worlds
+//   FAKE_SLOW_BANDS  renders big frames (16 megapixels or more) far slower
+//                    than small ones: no band for 0.7 s, then 8 bands 0.1 s
+//                    apart, then 0.6 s more before it returns
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "effect_api/commands.h"
 #include "effect_api/pipl_keys.h"
@@ -68,6 +73,17 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
     case PF_Cmd_RENDER:
 #ifdef FAKE_COLOR_FRAME
       return PaintColors(output);
+#elif defined(FAKE_SLOW_BANDS)
+      if (static_cast<long long>(output->width) * output->height >= 16000000) {
+        const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        wait(700);
+        for (A_long band = 1; band <= 8; ++band) {
+          in_data->inter.progress(in_data->effect_ref, band, 8);
+          wait(100);
+        }
+        wait(600);
+      }
+      return PF_Err_NONE;
 #else
       (void)output;
       return FAKE_RENDER_ERROR;
