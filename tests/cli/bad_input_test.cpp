@@ -194,7 +194,9 @@ TEST(BadInput, LongOrDeepInputGetsAShortLine) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 400);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 400);
     EXPECT_LT(run.err.size(), 300u) << run.err.substr(0, 400);
-    if (c.cut) EXPECT_NE(run.err.find("…"), std::string::npos) << "the value is not cut: " << run.err.substr(0, 400);
+    if (c.cut) {
+      EXPECT_NE(run.err.find("…"), std::string::npos) << "the value is not cut: " << run.err.substr(0, 400);
+    }
   }
 }
 

@@ -114,8 +114,11 @@ TEST(Preset, EverySettingGivenIsSavedAgain) {
     const RunResult run = RunVortelle(Concat({"render"}, step.args), folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json saved = nlohmann::json::parse(ReadFile(folder.Path(step.saved)));
-    if (step.depth) EXPECT_EQ(saved["Frame"]["Depth"].dump(), step.depth);
-    else EXPECT_FALSE(saved["Frame"].contains("Depth"));
+    if (step.depth) {
+      EXPECT_EQ(saved["Frame"]["Depth"].dump(), step.depth);
+    } else {
+      EXPECT_FALSE(saved["Frame"].contains("Depth"));
+    }
   }
   EXPECT_EQ(nlohmann::json::parse(ReadFile(folder.Path("look3.json")))["Contrast"], 2);
   EXPECT_EQ(ReadFile(folder.Path("a.jpg")).substr(0, 2), "\xFF\xD8") << "a JPEG, 8-bit, though the preset says 16";
