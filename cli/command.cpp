@@ -23,6 +23,7 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/job_settings.h"
 #include "cli/jobs.h"
+#include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "cli/utf8_files.h"
 #include "effect/effect_description.h"
@@ -72,7 +73,7 @@ void Help(CLI::App& app, const CommandLine& line) {
       return;
     }
   }
-  throw UsageError("there is no command \"" + line.helpTopic + "\"" +
+  throw UsageError("there is no command " + Quoted(line.helpTopic) +
                    DidYouMean(ClosestNames(line.helpTopic, CommandNames())) +
                    "; the commands are render, loop, studio, info and help");
 }

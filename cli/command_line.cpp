@@ -6,6 +6,7 @@
 #include "cli/file_format.h"
 #include "cli/param_text.h"
 #include "cli/preset_library.h"
+#include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "host_library/effect_host.h"
 #include "host_library/plugin_module.h"
@@ -387,10 +388,10 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
   const auto unknown = std::find_if(rest.begin(), rest.end(), LooksLikeOption);
   if (unknown == rest.end()) {
     if (!app.got_subcommand(line.command))
-      throw UsageError("unknown command \"" + rest[0] + "\"" +
+      throw UsageError("unknown command " + Quoted(rest[0]) +
                        DidYouMean(ClosestNames(rest[0], CommandNames())) +
                        "; vortelle help lists the commands");
-    throw UsageError(line.command + " takes no argument \"" + rest[0] + "\"; options start with --; see vortelle help " +
+    throw UsageError(line.command + " takes no argument " + Quoted(rest[0]) + "; options start with --; see vortelle help " +
                      line.command);
   }
   const std::string option = unknown->substr(0, unknown->find('='));
@@ -405,7 +406,7 @@ void FinishCommandLine(CLI::App& app, CommandLine& line) {
       throw UsageError(option + " is an option of " + other + ", not " + line.command + "; see vortelle help " +
                        line.command);
   }
-  throw UsageError("unknown option " + option + " for " + line.command + DidYouMean(ClosestNames(option, own)) +
+  throw UsageError("unknown option " + Cut(option) + " for " + line.command + DidYouMean(ClosestNames(option, own)) +
                    "; see vortelle help " + line.command);
 }
 

@@ -124,7 +124,7 @@ int CheckedDepth(const FormatTraits& format, const std::string& text) {
   const long long bits = ParseWholeOption("--depth", text, 1, 64, "bits");
   for (const DepthChoice& depth : format.depths)
     if (depth.bits == bits) return depth.bits;
-  throw UsageError("--depth " + text + ": " + std::string(format.name) + " files take --depth " +
+  throw UsageError("--depth " + ShowValue(text) + ": " + std::string(format.name) + " files take --depth " +
                    DepthList(format, false));
 }
 

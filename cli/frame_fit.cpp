@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/cli_error.h"
+#include "cli/shown_text.h"
 
 namespace vortelle {
 
@@ -13,7 +14,7 @@ Fit ParseFit(const std::string& text) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "stretch") return Fit::kStretch;
   if (lower == "cover") return Fit::kCover;
-  throw UsageError("--fit \"" + text + "\" is not stretch or cover");
+  throw UsageError("--fit " + Quoted(text) + " is not stretch or cover");
 }
 
 const char* FitName(Fit fit) { return fit == Fit::kCover ? "cover" : "stretch"; }

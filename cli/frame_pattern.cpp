@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/cli_error.h"
+#include "cli/shown_text.h"
 
 namespace vortelle {
 
@@ -11,7 +12,7 @@ FramePattern ParseFramePattern(const std::string& pattern) {
   std::string* current = &parsed.prefix;
   bool found = false;
   auto placeholder = [&](int digits) {
-    if (found) throw UsageError("output pattern \"" + pattern + "\" has more than one frame number");
+    if (found) throw UsageError("output pattern " + Quoted(pattern) + " has more than one frame number");
     found = true;
     parsed.digits = digits;
     current = &parsed.suffix;
@@ -32,7 +33,7 @@ FramePattern ParseFramePattern(const std::string& pattern) {
       while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end]))) ++end;
       const std::string width = pattern.substr(i + 1, end - i - 1);
       if (end >= pattern.size() || pattern[end] != 'd' || (!width.empty() && width[0] != '0') || width.size() > 3)
-        throw UsageError("output pattern \"" + pattern + "\": only %d and %0Nd (and %%) are understood");
+        throw UsageError("output pattern " + Quoted(pattern) + ": only %d and %0Nd (and %%) are understood");
       placeholder(width.empty() ? 0 : std::stoi(width));
       i = end + 1;
     } else {
@@ -40,7 +41,7 @@ FramePattern ParseFramePattern(const std::string& pattern) {
     }
   }
   if (!found)
-    throw UsageError("output pattern \"" + pattern + "\" has no frame number: write #### or %04d where it goes");
+    throw UsageError("output pattern " + Quoted(pattern) + " has no frame number: write #### or %04d where it goes");
   return parsed;
 }
 
@@ -58,7 +59,7 @@ namespace vortelle {
 void CheckPatternDigits(const std::string& text, const FramePattern& pattern, int lastFrame) {
   const int needed = static_cast<int>(std::to_string(lastFrame).size());
   if (pattern.digits == 0 || pattern.digits >= needed) return;
-  throw UsageError("output pattern \"" + text + "\" numbers frames with " + std::to_string(pattern.digits) +
+  throw UsageError("output pattern " + Quoted(text) + " numbers frames with " + std::to_string(pattern.digits) +
                    (pattern.digits == 1 ? " digit" : " digits") + ", but the loop's last frame, " +
                    std::to_string(lastFrame) + ", needs " + std::to_string(needed) + ": write " +
                    std::string(static_cast<size_t>(needed), '#') + " (or %0" + std::to_string(needed) + "d)");

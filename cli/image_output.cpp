@@ -5,9 +5,8 @@
 #include "host_library/threads.h"
 
 namespace vortelle {
-namespace {
 
-void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings) {
+void EncodeImage(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings) {
   const std::string compression = settings.compression.empty() && !settings.format->compressions.empty()
                                       ? settings.format->compressions[0]
                                       : settings.compression;
@@ -27,8 +26,6 @@ void Encode(std::FILE* file, const PixelFrame& frame, const ImageSettings& setti
   }
 }
 
-}  // namespace
-
 int RenderDepth(const ImageSettings& settings) {
   if (settings.format->format == FileFormat::kExr && settings.depth == 16) return 32;
   return settings.depth;
@@ -37,7 +34,7 @@ int RenderDepth(const ImageSettings& settings) {
 void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings) {
   const auto write = [&](std::FILE* file) {
     try {
-      Encode(file, frame, settings);
+      EncodeImage(file, frame, settings);
     } catch (const CliError& error) {  // the writers give the reason only
       throw CliError("cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " + error.what());
     }

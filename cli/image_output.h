@@ -25,6 +25,10 @@ int RenderDepth(const ImageSettings& settings);
 // standard output.
 void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings);
 
+// The file's bytes into an open, empty file (what WriteImage writes); throws
+// CliError with the reason alone.
+void EncodeImage(std::FILE* file, const PixelFrame& frame, const ImageSettings& settings);
+
 // Format writers, each writing a whole file into an open, empty file; they
 // throw CliError with the reason alone ("No space left on device"), which
 // WriteImage puts after the path. Which exist depends on the build.

@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/number_text.h"
 #include "cli/param_text.h"
+#include "cli/shown_text.h"
 #include "cli/utf8_files.h"
 #include "host_library/threads.h"
 
@@ -22,19 +23,20 @@ int32_t FrameSide(const char* option, const std::optional<std::string>& text, st
 }
 
 // "A-B" (inclusive) or a single frame "A", within 0..frames-1.
-void ParseRange(const std::string& text, int frames, int& first, int& last) {
+void ParseRange(const std::string& given, int frames, int& first, int& last) {
+  const std::string text = TrimSpaces(given);
   const std::string loop = "the loop's frames 0 to " + std::to_string(frames - 1);
   const size_t dash = text.find('-', 1);
   const std::optional<long long> a = ReadWholeNumber(text.substr(0, dash));
   const std::optional<long long> b = dash == std::string::npos ? a : ReadWholeNumber(text.substr(dash + 1));
   if (text.empty() || !a || !b || (dash != std::string::npos && text.find('-', dash + 1) != std::string::npos) ||
       text[0] == '+' || (dash != std::string::npos && text[dash + 1] == '+'))
-    throw UsageError("--range " + ShowValue(text) + " is not A-B: the first and last frame, decimal, counted from 0, "
+    throw UsageError("--range " + ShowValue(given) + " is not A-B: the first and last frame, decimal, counted from 0, "
                      "within " + loop);
   if (*a > *b)
-    throw UsageError("--range " + text + " is reversed: the first frame comes first (" + std::to_string(*b) + "-" +
+    throw UsageError("--range " + Cut(text) + " is reversed: the first frame comes first (" + std::to_string(*b) + "-" +
                      std::to_string(*a) + ")");
-  if (*a < 0 || *b >= frames) throw UsageError("--range " + text + " is outside " + loop);
+  if (*a < 0 || *b >= frames) throw UsageError("--range " + Cut(text) + " is outside " + loop);
   first = static_cast<int>(*a);
   last = static_cast<int>(*b);
 }
@@ -50,8 +52,8 @@ const FormatTraits& OutputFormat(const CommandLine& line, const std::string& pat
     format = FormatOfPath(path);
     if (!format) {
       const std::string extension = Utf8Path(FsPath(path).extension());
-      throw UsageError("unknown output format " + (extension.empty() ? "(no extension) in " : "\"" + extension + "\" in ") +
-                       "\"" + path + "\": use " + ListExtensions(false) +
+      throw UsageError("unknown output format " + (extension.empty() ? "(no extension) in " : Quoted(extension) + " in ") +
+                       Quoted(path) + ": use " + ListExtensions(false) +
                        (loop && !ListExtensions(true).empty() ? ", or a video: " + ListExtensions(true) : "") +
                        (extension.empty() ? ", or --format" : ""));
     }
@@ -143,12 +145,21 @@ ParamValues ResolveEffectValues(const LoadedEffect& effect, const CommandLine& l
   return values;
 }
 
-PresetFrame FrameToSave(const FrameShape& shape, const CommandLine& line, const OutputSettings& output) {
+PresetFrame FrameToSave(const FrameShape& shape, const CommandLine& line, const PresetFrame& preset,
+                        const OutputSettings& output) {
   PresetFrame frame;
   frame.width = shape.width;
   frame.height = shape.height;
   frame.fit = FitName(shape.fit);
-  if (line.depth && output.image.format) frame.depth = output.image.depth;
+  frame.depth = preset.depth;
+  if (line.depth && output.image.format) {
+    frame.depth = output.image.depth;
+  } else if (line.depth) {
+    const long long bits = ParseWholeOption("--depth", *line.depth, 8, 32, "bits");
+    if (bits != 8 && bits != 16 && bits != 32)
+      throw UsageError("--depth " + ShowValue(*line.depth) + ": a preset holds --depth 8, 16 or 32");
+    frame.depth = static_cast<int>(bits);
+  }
   return frame;
 }
 

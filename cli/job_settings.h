@@ -46,7 +46,9 @@ ParamValues ResolveEffectValues(const LoadedEffect& effect, const CommandLine& l
                                 const FrameShape& shape);
 
 // The frame settings to save with a preset: size and fit, and the depth when
-// one was asked for.
-PresetFrame FrameToSave(const FrameShape& shape, const CommandLine& line, const OutputSettings& output);
+// one was given, by --depth (checked against the output's format, or as 8, 16
+// or 32 when only the preset is written) or by the preset read.
+PresetFrame FrameToSave(const FrameShape& shape, const CommandLine& line, const PresetFrame& preset,
+                        const OutputSettings& output);
 
 }  // namespace vortelle

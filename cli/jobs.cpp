@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/cli_error.h"
 #include "cli/frame_pattern.h"
@@ -23,6 +24,12 @@
 
 namespace vortelle {
 namespace {
+
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
 
 Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
   if (!line.preset) return {};
@@ -52,18 +59,36 @@ void CheckStandardOutputUse(const CommandLine& line, const OutputSettings& outpu
   if (output.path == "-") CheckStandardOutputIsNotATerminal();
 }
 
-// Big frames take seconds: estimate from a small frame how long, for the
-// progress line.
+// Big frames take seconds: estimate from a small frame how long rendering
+// and writing take, for the progress line.
 constexpr double kShowProgressFromPixels = 16e6;
 
-double EstimateRenderSeconds(const LoadedEffect& effect, const ParamValues& values, const FrameShape& shape,
-                             int depth) {
+struct JobSeconds {
+  double render = 0, write = 0;
+};
+
+JobSeconds EstimateSeconds(const LoadedEffect& effect, const ParamValues& values, const FrameShape& shape,
+                           const ImageSettings& image) {
   constexpr int32_t kProbe = 128;
-  FrameShape probe{kProbe, kProbe, Fit::kStretch};
-  const auto start = std::chrono::steady_clock::now();
-  RenderShapedFrame(effect, values, probe, depth);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return seconds * (static_cast<double>(RenderWidth(shape)) * RenderHeight(shape)) / (kProbe * kProbe);
+  const double scale = static_cast<double>(RenderWidth(shape)) * RenderHeight(shape) / (kProbe * kProbe);
+  const auto seconds = [](auto start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  JobSeconds estimate;
+  auto start = std::chrono::steady_clock::now();
+  const PixelFrame probe = RenderShapedFrame(effect, values, {kProbe, kProbe, Fit::kStretch}, RenderDepth(image));
+  estimate.render = seconds(start) * scale;
+  // Encoded into an unnamed file, which leaves nothing behind.
+  if (std::FILE* file = std::tmpfile()) {
+    start = std::chrono::steady_clock::now();
+    try {
+      EncodeImage(file, probe, image);
+    } catch (const CliError&) {
+    }
+    estimate.write = seconds(start) * scale;
+    std::fclose(file);
+  }
+  return estimate;
 }
 
 }  // namespace
@@ -75,12 +100,16 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   CheckStandardOutputUse(line, output);
   if (!output.path.empty() && output.path != "-") PrepareOutputPath(output.path);
-  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, preset.frame, output));
   if (output.path.empty()) return;
 
   const double pixels = static_cast<double>(RenderWidth(shape)) * RenderHeight(shape);
   const bool show = !observer && !line.quiet && ErrorIsTerminal() && pixels >= kShowProgressFromPixels;
   const int depth = RenderDepth(output.image);
+  // One line for the whole job, rendering then writing, each its share of
+  // the estimated time.
+  const JobSeconds estimate = show ? EstimateSeconds(effect, values, shape, output.image) : JobSeconds{};
+  const double rendering = estimate.render + estimate.write > 0 ? estimate.render / (estimate.render + estimate.write) : 0.9;
   const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
   // The effect reports bands done from the thread it was sent as index 0.
   std::atomic<int> bandsDone{0}, bands{0};
@@ -92,12 +121,13 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
   };
   if (observer) control.cancel = observer->cancel;
   PixelFrame frame;
-  RunShowingProgress(
-      "rendering " + size, show ? EstimateRenderSeconds(effect, values, shape, depth) : 0, show,
-      [&] { frame = RenderShapedFrame(effect, values, shape, depth, &control); },
-      [&] { return std::pair<int, int>{bandsDone.load(), bands.load()}; });
-  RunShowingProgress("writing " + (output.path == "-" ? std::string("to standard output") : output.path), 0, show,
-                     [&] { WriteImage(output.path, frame, output.image); });
+  JobProgress job;
+  RunShowingProgress({"rendering " + size, estimate.render, 0, rendering,
+                      [&] { return std::pair<int, int>{bandsDone.load(), bands.load()}; }},
+                     job, show, [&] { frame = RenderShapedFrame(effect, values, shape, depth, &control); });
+  RunShowingProgress({"writing " + (output.path == "-" ? std::string("to standard output") : output.path),
+                      estimate.write, rendering, 1, nullptr},
+                     job, show, [&] { WriteImage(output.path, frame, output.image); });
 }
 
 void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobObserver* observer) {
@@ -110,7 +140,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   AnimationPhaseIndex(effect);
   if (output.path.empty()) {
-    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, preset.frame, output));
     return;
   }
   CheckStandardOutputUse(line, output);
@@ -135,7 +165,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
       throw UsageError("--range renders part of a loop as frame files; a video holds the whole loop");
     CheckVideoFrameSize(*output.image.format, shape.width, shape.height);
     PrepareOutputPath(output.path);
-    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+    SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, preset.frame, output));
     VideoOutput video(output.path, *output.image.format, shape.width, shape.height, output.fps);
     request.inOrder = true;
     request.write = [&](int, const PixelFrame& frame) { video.AddFrame(frame); };
@@ -150,10 +180,18 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
     CheckPatternDigits(output.path, *pattern, loop.frames - 1);
     PrepareOutputPath(FramePath(*pattern, loop.first));
   }
-  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, output));
+  SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, preset.frame, output));
   request.inOrder = !pattern;  // standard output: one frame after another
+  // A number in a folder's name ("shot_####/beauty.png") gives each frame
+  // folders of its own, made as it comes; once the frame is in them, they
+  // are no longer the job's to remove.
+  const bool folderPerFrame = pattern && pattern->suffix.find_first_of(kPathSeparators) != std::string::npos;
   request.write = [&](int k, const PixelFrame& frame) {
-    WriteImage(pattern ? FramePath(*pattern, k) : "-", frame, output.image);
+    if (!pattern) return WriteImage("-", frame, output.image);
+    const std::string path = FramePath(*pattern, k);
+    const std::vector<int> made = folderPerFrame && k != loop.first ? PrepareFrameFolders(path) : std::vector<int>{};
+    WriteImage(path, frame, output.image);
+    ForgetFolders(made);
   };
   RenderLoop(effect, values, request);
 }

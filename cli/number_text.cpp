@@ -5,6 +5,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/param_text.h"
+#include "cli/shown_text.h"
 
 namespace vortelle {
 namespace {
@@ -22,9 +23,19 @@ const char* BasePrefix(const std::string& text) {
   }
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
 }  // namespace
 
-std::optional<long long> ReadWholeNumber(const std::string& text) {
+std::string TrimSpaces(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsSpace(text[begin])) ++begin;
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::optional<long long> ReadWholeNumber(const std::string& given) {
+  const std::string text = TrimSpaces(given);
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
@@ -35,7 +46,8 @@ std::optional<long long> ReadWholeNumber(const std::string& text) {
   return value;
 }
 
-std::optional<double> ReadDecimalNumber(const std::string& text) {
+std::optional<double> ReadDecimalNumber(const std::string& given) {
+  const std::string text = TrimSpaces(given);
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
@@ -47,7 +59,8 @@ std::optional<double> ReadDecimalNumber(const std::string& text) {
   return value;
 }
 
-std::string WhyNotANumber(const std::string& text, bool wholeOnly) {
+std::string WhyNotANumber(const std::string& given, bool wholeOnly) {
+  const std::string text = TrimSpaces(given);
   if (text.empty()) return "is empty: a number is needed";
   if (const char* base = BasePrefix(text)) return std::string("is ") + base + ": write numbers in decimal";
   if (wholeOnly && ReadDecimalNumber(text)) return "is not a whole number";
@@ -62,8 +75,9 @@ std::string WhyNotANumber(const std::string& text, bool wholeOnly) {
   return wholeOnly ? "is not a whole number" : "is not a number";
 }
 
-long long ParseWholeOption(const std::string& option, const std::string& text, long long min, long long max,
+long long ParseWholeOption(const std::string& option, const std::string& given, long long min, long long max,
                            const std::string& unit) {
+  const std::string text = TrimSpaces(given);
   const std::string range = std::to_string(min) + " to " + std::to_string(max) + (unit.empty() ? "" : " " + unit);
   if (text.empty()) throw UsageError(option + " needs a whole number, " + range);
   const std::optional<long long> value = ReadWholeNumber(text);
@@ -72,10 +86,10 @@ long long ParseWholeOption(const std::string& option, const std::string& text, l
     bool digits = true;
     for (size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0; i < text.size(); ++i)
       digits = digits && text[i] >= '0' && text[i] <= '9';
-    if (!digits || text.size() < 2) throw UsageError(option + " " + ShowValue(text) + " " + WhyNotANumber(text, true));
-    throw UsageError(option + " " + text + " is outside " + range);
+    if (!digits || text.size() < 2) throw UsageError(option + " " + ShowValue(given) + " " + WhyNotANumber(text, true));
+    throw UsageError(option + " " + ShowValue(given) + " is outside " + range);
   }
-  if (*value < min || *value > max) throw UsageError(option + " " + text + " is outside " + range);
+  if (*value < min || *value > max) throw UsageError(option + " " + ShowValue(given) + " is outside " + range);
   return *value;
 }
 
@@ -85,12 +99,12 @@ double ParseDecimalOption(const std::string& option, const std::string& text, do
   if (text.empty()) throw UsageError(option + " needs a number, " + range);
   const std::optional<double> value = ReadDecimalNumber(text);
   if (!value) throw UsageError(option + " " + ShowValue(text) + " " + WhyNotANumber(text, false));
-  if (*value < min || *value > max) throw UsageError(option + " " + text + " is outside " + range);
+  if (*value < min || *value > max) throw UsageError(option + " " + ShowValue(text) + " is outside " + range);
   return *value;
 }
 
 std::string ShowValue(const std::string& text) {
-  return ReadDecimalNumber(text) ? text : "\"" + text + "\"";
+  return ReadDecimalNumber(text) && TrimSpaces(text) == text ? Cut(text) : Quoted(text);
 }
 
 }  // namespace vortelle

@@ -1,13 +1,18 @@
 // Numbers as users type them: decimal only, on the command line and in
 // presets. Leading zeros mean nothing ("0720" is 720); hex, octal and binary
 // prefixes ("0x40", "0o17", "0b101") are refused with a message that says so,
-// rather than read the way C's strtol would read them.
+// rather than read the way C's strtol would read them. Spaces around a
+// number mean nothing either (" 64" is 64, as "1, 2" is a point): every number
+// read here, on the command line, in presets and in the studio, is trimmed.
 #pragma once
 
 #include <optional>
 #include <string>
 
 namespace vortelle {
+
+// The text without the spaces (and tabs, line breaks) around it.
+std::string TrimSpaces(const std::string& text);
 
 // A whole decimal number, the whole text: optional sign, digits. Empty when
 // the text is anything else (or does not fit in a long long).
@@ -32,7 +37,8 @@ long long ParseWholeOption(const std::string& option, const std::string& text, l
 double ParseDecimalOption(const std::string& option, const std::string& text, double min, double max,
                           const std::string& unit);
 
-// Text as a message shows it: numbers as they are, anything else in quotes.
+// Text as a message shows it: numbers as they are, anything else in quotes;
+// either cut to a readable length.
 std::string ShowValue(const std::string& text);
 
 }  // namespace vortelle

@@ -14,7 +14,9 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +67,59 @@ int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot)
     if (error != EEXIST) throw CliError("cannot write " + path + ": " + std::strerror(error));
   }
   throw CliError("cannot write " + path + ": no free temporary name");
+}
+
+// A process that may still be writing its temporary file. A pid taken over by
+// another process reads as alive: its file stays, on the safe side.
+bool ProcessAlive(long pid) {
+#ifdef _WIN32
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+#else
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Our temporary files in folder whose process has gone.
+void RemoveDeadTemporaryFiles(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    long pid = 0;
+    if (!IsTemporaryName(Utf8Path(entry->path().filename()), pid) || !entry->is_regular_file(error)) continue;
+    if (pid != ProcessId() && !ProcessAlive(pid)) fs::remove(entry->path(), error);
+    error.clear();
+  }
+}
+
+// Makes the missing folders of path, outermost first, each noted for removal;
+// returns the notes.
+std::vector<int> MakeMissingFolders(const std::string& path) {
+  const fs::path folder = FsPath(path).parent_path();
+  std::vector<fs::path> missing;
+  std::vector<int> notes;
+  std::error_code error;
+  for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    const std::string name = Utf8Path(*at);
+    const int slot = NoteMadeFolder(name);
+    if (fs::create_directory(*at, error)) {
+      notes.push_back(slot);
+      continue;
+    }
+    Forget(slot);  // made meanwhile by another, or not made at all
+    if (error) throw CliError("cannot write " + path + ": cannot make the folder " + name + ": " + error.message());
+  }
+  if (!folder.empty() && !fs::is_directory(folder, error))
+    throw CliError("cannot write " + path + ": " + Utf8Path(folder) + " is not a folder");
+  return notes;
 }
 
 void RefuseFolder(const std::string& path) {
@@ -140,30 +195,39 @@ void WriteToStandardOutput(bool seekable, const std::function<void(std::FILE*)>&
 
 void PrepareOutputPath(const std::string& path) {
   RefuseFolder(path);
-  // Make the missing folders, outermost first, each noted for removal.
-  const fs::path folder = FsPath(path).parent_path();
-  std::vector<fs::path> missing;
-  std::error_code error;
-  for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
-    missing.push_back(at);
-    if (at == at.parent_path()) break;
-  }
-  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
-    const std::string name = Utf8Path(*at);
-    const int slot = NoteMadeFolder(name);
-    if (!fs::create_directory(*at, error) && error) {
-      Forget(slot);
-      throw CliError("cannot write " + path + ": cannot make the folder " + name + ": " + error.message());
-    }
-  }
-  if (!folder.empty() && !fs::is_directory(folder, error))
-    throw CliError("cannot write " + path + ": " + Utf8Path(folder) + " is not a folder");
+  if (MakeMissingFolders(path).empty()) RemoveDeadTemporaryFiles(FsPath(path).parent_path());
   // A writable folder: a temporary file can be made in it.
   std::string temporary;
   int slot = -1;
+  std::error_code error;
   CloseDescriptor(CreateTemporaryBeside(path, temporary, slot));
   fs::remove(FsPath(temporary), error);
   Forget(slot);
+}
+
+std::vector<int> PrepareFrameFolders(const std::string& path) {
+  std::vector<int> notes = MakeMissingFolders(path);
+  if (notes.empty()) RemoveDeadTemporaryFiles(FsPath(path).parent_path());
+  return notes;
+}
+
+void ForgetFolders(const std::vector<int>& notes) {
+  for (int slot : notes) Forget(slot);
+}
+
+bool IsTemporaryName(const std::string& name, long& pid) {
+  const size_t mark = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+  // PID, or PID-N: digits only, each part short enough to be a number.
+  const std::string rest = name.substr(mark + 5);
+  const size_t dash = rest.find('-');
+  const std::string id = rest.substr(0, dash), count = dash == std::string::npos ? "1" : rest.substr(dash + 1);
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(id) || !digits(count)) return false;
+  pid = std::stol(id);
+  return pid > 0;
 }
 
 void CheckStandardOutputIsNotATerminal() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vortelle {
 
@@ -21,8 +22,21 @@ void WriteToStandardOutput(bool seekable, const std::function<void(std::FILE* fi
 
 // Fails early, before a long render, when path cannot be written: path is a
 // folder, or its folder cannot be made or written. Makes missing folders,
-// as Blender does, noting them for removal should the job fail.
+// as Blender does, noting them for removal should the job fail. Removes the
+// temporary files that runs killed outright (SIGKILL, a power cut) left in
+// the folder: ours by their name, of processes no longer running.
 void PrepareOutputPath(const std::string& path);
+
+// The folders of a frame whose number stands in a folder's name
+// ("shot_####/beauty.png"): made when missing and noted for removal should
+// the job fail, and cleared of dead runs' temporary files when they were
+// there already. Returns the notes, for ForgetFolders once the frame is in.
+std::vector<int> PrepareFrameFolders(const std::string& path);
+void ForgetFolders(const std::vector<int>& notes);
+
+// Whether a file name is one of our temporary files (".NAME.tmp-PID" or
+// ".NAME.tmp-PID-N") and, if so, its process id.
+bool IsTemporaryName(const std::string& name, long& pid);
 
 // Throws CliError when standard output is a terminal.
 void CheckStandardOutputIsNotATerminal();

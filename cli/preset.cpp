@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_error.h"
+#include "cli/json_text.h"
 #include "cli/param_text.h"
+#include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "cli/utf8_files.h"
 #include "host_library/effect_host.h"
@@ -93,11 +95,11 @@ Json Parse(const std::string& text, const std::string& source) {
     if (event == Json::parse_event_t::object_start) keys.emplace_back();
     if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
     if (event == Json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-      throw CliError(source + ": \"" + parsed.get<std::string>() + "\" is given twice");
+      throw CliError(source + ": " + Quoted(parsed.get<std::string>()) + " is given twice");
     return true;
   };
   try {
-    return Json::parse(text, noteKeys);
+    return ParseBoundedJson(text, source, noteKeys);
   } catch (const Json::parse_error& error) {
     throw CliError(source + " is not valid JSON: " + DescribeParseError(text, error));
   } catch (const Json::exception&) {
@@ -108,13 +110,13 @@ Json Parse(const std::string& text, const std::string& source) {
 void ReadFrame(const Json& section, const std::string& source, PresetFrame& frame) {
   const std::string where = source + ", \"" + kFrameKey + "\"";
   if (!section.is_object())
-    throw CliError(where + ": " + section.dump() + " is not an object of frame settings (" + "Width, Height, Depth, Fit)");
+    throw CliError(where + ": " + ShownJson(section) + " is not an object of frame settings (" + "Width, Height, Depth, Fit)");
   for (const auto& item : section.items()) {
     const std::string& key = item.key();
     const Json& value = item.value();
     const auto whole = [&](long long low, long long high) {
       if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
-        throw CliError(where + ", \"" + key + "\": " + value.dump() + " is not a whole number from " +
+        throw CliError(where + ", " + Quoted(key) + ": " + ShownJson(value) + " is not a whole number from " +
                        std::to_string(low) + " to " + std::to_string(high));
       return value.get<long long>();
     };
@@ -125,15 +127,15 @@ void ReadFrame(const Json& section, const std::string& source, PresetFrame& fram
     } else if (key == "Depth") {
       frame.depth = static_cast<int>(whole(8, 32));
       if (*frame.depth != 8 && *frame.depth != 16 && *frame.depth != 32)
-        throw CliError(where + ", \"Depth\": " + value.dump() + " is not 8, 16 or 32");
+        throw CliError(where + ", \"Depth\": " + ShownJson(value) + " is not 8, 16 or 32");
     } else if (key == "Fit") {
       if (!value.is_string() || (value != "stretch" && value != "cover"))
-        throw CliError(where + ", \"Fit\": " + value.dump() + " is not \"stretch\" or \"cover\"");
+        throw CliError(where + ", \"Fit\": " + ShownJson(value) + " is not \"stretch\" or \"cover\"");
       frame.fit = value.get<std::string>();
     } else {
       std::vector<std::string> quoted;
       for (const std::string& close : ClosestNames(key, kFrameKeys)) quoted.push_back("\"" + close + "\"");
-      throw CliError(where + ": unknown setting \"" + key + "\"" + DidYouMean(quoted) +
+      throw CliError(where + ": unknown setting " + Quoted(key) + DidYouMean(quoted) +
                      "; the frame settings are Width, Height, Depth and Fit");
     }
   }
@@ -142,7 +144,7 @@ void ReadFrame(const Json& section, const std::string& source, PresetFrame& fram
 }  // namespace
 
 Preset ReadPreset(const std::string& path, const std::vector<ParamDecl>& decls) {
-  const std::string source = path == "-" ? "preset from standard input" : "preset " + path;
+  const std::string source = path == "-" ? "preset from standard input" : "preset " + Cut(path);
   return ReadPresetText(ReadWholeFile(path, "preset"), source, decls);
 }
 
@@ -166,9 +168,9 @@ Preset ReadPresetText(const std::string& contents, const std::string& source, co
     if (!decl) {
       std::vector<std::string> quoted;
       for (const std::string& close : ClosestNames(name, names)) quoted.push_back("\"" + close + "\"");
-      throw CliError(source + ": unknown parameter \"" + name + "\"" + DidYouMean(quoted));
+      throw CliError(source + ": unknown parameter " + Quoted(name) + DidYouMean(quoted));
     }
-    const std::string where = source + ", \"" + name + "\": " + value.dump();
+    const std::string where = source + ", \"" + name + "\": " + ShownJson(value);
     const std::optional<std::string> text = ValueText(value);
     if (!text) throw CliError(where + " is not a number, a name or [x, y]");
     try {

@@ -43,35 +43,42 @@ std::string FormatProgress(int done, int total, double elapsedSeconds) {
   return line;
 }
 
-void RunShowingProgress(const std::string& what, double estimatedSeconds, bool show, const std::function<void()>& task,
-                        const std::function<std::pair<int, int>()>& bands) {
+JobProgress::JobProgress() : start_(std::chrono::steady_clock::now()) {}
+
+double JobProgress::Advance(const ProgressStage& stage, double stageSeconds, int done, int total) {
+  // An estimate is only that: the stage never reaches its end by the clock.
+  constexpr double kEstimatedAtMost = 0.95;
+  constexpr double kBeforeTheEnd = 0.99;
+  double within = 0;
+  if (total > 0) within = std::clamp(static_cast<double>(done) / total, 0.0, 1.0);
+  else if (stage.estimatedSeconds > 0) within = std::min(kEstimatedAtMost, stageSeconds / stage.estimatedSeconds);
+  shown_ = std::min(kBeforeTheEnd, std::max(shown_, stage.from + (stage.to - stage.from) * within));
+  return shown_;
+}
+
+std::string JobProgress::Line(const ProgressStage& stage, double stageSeconds) {
+  const auto [done, total] = stage.bands ? stage.bands() : std::pair<int, int>{0, 0};
+  const double share = Advance(stage, stageSeconds, done, total);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  std::string text = stage.what + "  ";
+  char counted[64];
+  if (total > 0) {
+    std::snprintf(counted, sizeof counted, "%d/%d bands  ", done, total);
+    text += counted;
+  }
+  std::snprintf(counted, sizeof counted, "%2d%%  ", static_cast<int>(100 * share));
+  text += counted + FormatDuration(seconds);
+  if (share > 0.01) text += ", about " + FormatDuration(seconds * (1 - share) / share) + " left";
+  return text;
+}
+
+void RunShowingProgress(const ProgressStage& stage, JobProgress& job, bool show, const std::function<void()>& task) {
   if (!show) {
     task();
     return;
   }
   std::exception_ptr failure;
   const auto start = std::chrono::steady_clock::now();
-  auto line = [&] {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string text = what + "  ";
-    const auto [done, total] = bands ? bands() : std::pair<int, int>{0, 0};
-    if (total > 0) {
-      char counted[64];
-      std::snprintf(counted, sizeof counted, "%d/%d bands  %2d%%  ", done, total, 100 * done / total);
-      text += counted + FormatDuration(seconds);
-      if (done > 0 && done < total) text += ", about " + FormatDuration(seconds * (total - done) / done) + " left";
-      return text;
-    }
-    if (estimatedSeconds > 0) {
-      char percent[16];
-      std::snprintf(percent, sizeof percent, "%2d%%  ", static_cast<int>(std::min(99.0, 100 * seconds / estimatedSeconds)));
-      text += percent;
-    }
-    text += FormatDuration(seconds);
-    if (estimatedSeconds > 0 && seconds < estimatedSeconds)
-      text += ", about " + FormatDuration(estimatedSeconds - seconds) + " left";
-    return text;
-  };
   RunOnThreads(
       1,
       [&] {
@@ -81,7 +88,10 @@ void RunShowingProgress(const std::string& what, double estimatedSeconds, bool s
           failure = std::current_exception();
         }
       },
-      [&] { std::fprintf(stderr, "\r%-72s", line().c_str()); });
+      [&] {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "\r%-72s", job.Line(stage, seconds).c_str());
+      });
   std::fprintf(stderr, "\r%-72s\r", "");
   if (failure) std::rethrow_exception(failure);
 }

@@ -192,7 +192,14 @@ void VideoOutput::Finish() {
     Stop();
     throw CliError(message);
   }
+  // An ffmpeg that ends well without writing (a wrapper, a broken build)
+  // is a failure of its own, not a missing file of ours.
   std::error_code error;
+  if (!std::filesystem::exists(temporary_, error) || std::filesystem::file_size(temporary_, error) == 0) {
+    const std::string message = Failure("ffmpeg wrote nothing, though it reported success");
+    Stop();
+    throw CliError(message);
+  }
   std::filesystem::rename(temporary_, path_, error);
   if (error) {
     Stop();

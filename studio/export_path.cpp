@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "cli/shown_text.h"
 #include "studio/studio_error.h"
 
 namespace vortelle {
@@ -27,19 +28,19 @@ std::string ConfinedPath(const fs::path& root, const std::string& path) {
   if (path.size() > kLongest) throw StudioError("the export path is longer than 1024 characters");
   if (path.find('\0') != std::string::npos) throw StudioError("the export path holds a NUL character");
   if (path.find('\\') != std::string::npos)
-    throw StudioError("the export path \"" + path + "\" holds a backslash; separate folders with /");
+    throw StudioError("the export path " + Quoted(path) + " holds a backslash; separate folders with /");
   const fs::path given(path);
   if (given.is_absolute() || path.front() == '/' || path.front() == '~')
-    throw StudioError("the export path \"" + path + "\" is not inside the studio's folder; give it relative to that folder");
+    throw StudioError("the export path " + Quoted(path) + " is not inside the studio's folder; give it relative to that folder");
   fs::path plain;
   for (const fs::path& part : given) {
-    if (part == "..") throw StudioError("the export path \"" + path + "\" climbs out with \"..\"");
+    if (part == "..") throw StudioError("the export path " + Quoted(path) + " climbs out with \"..\"");
     if (part == "." || part.empty()) continue;
     if (part.string().front() == '-')
-      throw StudioError("the export path \"" + path + "\" has a part starting with \"-\"");
+      throw StudioError("the export path " + Quoted(path) + " has a part starting with \"-\"");
     plain /= part;
   }
-  if (plain.empty()) throw StudioError("the export path \"" + path + "\" names no file");
+  if (plain.empty()) throw StudioError("the export path " + Quoted(path) + " names no file");
 
   std::error_code error;
   const fs::path realRoot = fs::canonical(root, error);
@@ -47,7 +48,7 @@ std::string ConfinedPath(const fs::path& root, const std::string& path) {
   // Follows the links of whatever part of the path exists, the file included.
   const fs::path reached = fs::weakly_canonical(realRoot / plain, error);
   if (error || !IsWithin(reached, realRoot))
-    throw StudioError("the export path \"" + path + "\" leads outside the studio's folder through a symbolic link");
+    throw StudioError("the export path " + Quoted(path) + " leads outside the studio's folder through a symbolic link");
   return plain.generic_string();
 }
 

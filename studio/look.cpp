@@ -5,8 +5,10 @@
 #include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/job_settings.h"
+#include "cli/json_text.h"
 #include "cli/param_text.h"
 #include "cli/preset.h"
+#include "cli/shown_text.h"
 #include "studio/studio_error.h"
 
 namespace vortelle {
@@ -18,7 +20,7 @@ int32_t FrameSide(const Json& frame, const char* key, int32_t fallback) {
   if (!frame.contains(key)) return fallback;
   const Json& value = frame[key];
   if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > kMaxFrameSize)
-    throw StudioError(std::string("the frame's ") + key + " " + value.dump() + " is not a whole number from 1 to " +
+    throw StudioError(std::string("the frame's ") + key + " " + ShownJson(value) + " is not a whole number from 1 to " +
                       std::to_string(kMaxFrameSize));
   return static_cast<int32_t>(value.get<long long>());
 }
@@ -48,8 +50,8 @@ Look LookFromJson(const LoadedEffect& effect, const Json& json) {
     const std::vector<std::string> options = EffectOptionNames(effect.decls);
     for (const auto& [name, text] : values.items()) {
       if (std::find(options.begin(), options.end(), "--" + name) == options.end())
-        throw StudioError("the effect has no option --" + name);
-      if (!text.is_string()) throw StudioError("--" + name + ": " + text.dump() + " is not text");
+        throw StudioError("the effect has no option --" + Cut(name));
+      if (!text.is_string()) throw StudioError("--" + name + ": " + ShownJson(text) + " is not text");
       look.values.emplace_back(name, text.get<std::string>());
     }
   }

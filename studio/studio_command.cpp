@@ -1,6 +1,7 @@
 #include "studio/studio_command.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,12 +12,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "cli/cli_error.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/job_settings.h"
+#include "cli/number_text.h"
+#include "cli/shown_text.h"
 #include "studio/studio_error.h"
 #include "studio/studio_server.h"
 
@@ -45,11 +49,11 @@ void CatchStopSignals() {
 
 int ParsePort(const CommandLine& line) {
   if (!line.port) return kStudioPort;
-  const std::string& text = *line.port;
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoi(text) > 65535)
-    throw UsageError("--port \"" + text + "\" is not a port number from 0 to 65535");
-  return std::stoi(text);
+  // Spaces around it mean nothing, as around every number.
+  const std::optional<long long> port = ReadWholeNumber(*line.port);
+  if (!port || *port < 0 || *port > 65535 || TrimSpaces(*line.port)[0] == '-')
+    throw UsageError("--port " + Quoted(*line.port) + " is not a port number from 0 to 65535");
+  return static_cast<int>(*port);
 }
 
 bool IsLoopback(const std::string& address) {
@@ -62,7 +66,7 @@ std::string ParseListen(const CommandLine& line) {
   if (!line.listen) return "127.0.0.1";
   unsigned char bytes[16];
   if (inet_pton(AF_INET, line.listen->c_str(), bytes) != 1 && inet_pton(AF_INET6, line.listen->c_str(), bytes) != 1)
-    throw UsageError("--listen \"" + *line.listen + "\" is not an IP address (such as 127.0.0.1 or 0.0.0.0)");
+    throw UsageError("--listen " + Quoted(*line.listen) + " is not an IP address (such as 127.0.0.1 or 0.0.0.0)");
   return *line.listen;
 }
 
@@ -74,17 +78,30 @@ std::string Address(const std::string& listen, int port) {
   return "http://" + host + ":" + std::to_string(port) + "/";
 }
 
+// xdg-open's own complaints (several lines when no browser is set up) go
+// nowhere; its failure is told in one line of ours.
 void OpenBrowser(const std::string& address) {
   pid_t child = 0;
   char program[] = "xdg-open";
   std::string url = address;
   char* argv[] = {program, url.data(), nullptr};
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     std::fprintf(stderr, "vortelle studio: cannot start xdg-open to open the browser; open %s yourself\n",
                  address.c_str());
     return;
   }
-  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  std::thread([child, address] {
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      std::fprintf(stderr, "vortelle studio: no browser could be opened (xdg-open failed); open %s yourself\n",
+                   address.c_str());
+  }).detach();
 }
 
 }  // namespace

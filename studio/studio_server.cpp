@@ -17,6 +17,7 @@
 #include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/job_settings.h"
+#include "cli/json_text.h"
 #include "cli/loop_render.h"
 #include "cli/preset.h"
 #include "cli/preset_library.h"
@@ -28,6 +29,7 @@
 #include "studio/look.h"
 #include "studio/render_lanes.h"
 #include "studio/request_guard.h"
+#include "studio/server_socket.h"
 #include "studio/shell_words.h"
 #include "studio/studio_error.h"
 #include "studio/web_assets.h"
@@ -44,7 +46,7 @@ struct StudioServer::State {
   std::string token;
   RenderLanes lanes;
   ExportJobs exports;
-  httplib::Server server;
+  StudioHttpServer server;
   int port = 0;
 };
 
@@ -61,10 +63,21 @@ void Refuse(httplib::Response& response, int status, const std::string& message)
 
 Json BodyOf(const httplib::Request& request) {
   try {
-    return Json::parse(request.body);
+    Json body = ParseBoundedJson(request.body, "the request body");
+    if (!body.is_object()) throw StudioError("the request body is not a JSON object");
+    return body;
   } catch (const Json::exception&) {
     throw StudioError("the request body is not JSON");
+  } catch (const CliError& error) {
+    throw StudioError(error.what());
   }
+}
+
+// body[key] as text, fallback when it is missing.
+std::string TextOf(const Json& body, const char* key, const std::string& fallback) {
+  if (!body.contains(key)) return fallback;
+  if (!body[key].is_string()) throw StudioError(std::string(key) + " must be text, not " + ShownJson(body[key]));
+  return body[key].get<std::string>();
 }
 
 int WholeNumber(const Json& body, const char* key, long long low, long long high) {
@@ -88,6 +101,8 @@ httplib::Server::Handler Guarded(Handler handler) {
       Refuse(response, 400, error.what());
     } catch (const HostError& error) {
       Refuse(response, 500, error.what());
+    } catch (const Json::exception&) {  // a value of the wrong kind where the handler reads it
+      Refuse(response, 400, "the request holds a value of the wrong kind");
     }
   };
 }
@@ -109,8 +124,9 @@ void RenderPreview(StudioServer::State& state, const httplib::Request& request, 
   const int height = WholeNumber(body, "height", 1, kPreviewSide);
   if (static_cast<long long>(width) * height > kPreviewPixels)
     throw StudioError("a preview holds at most " + std::to_string(kPreviewPixels) + " pixels");
-  const int lane = RenderLanes::LaneOf(body.value("lane", std::string("preview")));
-  if (lane < 0) throw StudioError("lane must be preview, play or explore-0 to explore-15");
+  const std::string laneName = TextOf(body, "lane", "preview");
+  const int lane = RenderLanes::LaneOf(laneName);
+  if (lane < 0) throw StudioError("lane must be preview, play or explore-0 to explore-15, not " + ShownJson(laneName));
 
   const FrameShape shape{width, height, look.frame.fit};
   ParamValues values = ScaledToShape(state.effect, LookValues(state.effect, look), look.frame, shape);
@@ -146,7 +162,7 @@ void RenderPreview(StudioServer::State& state, const httplib::Request& request, 
 // checked path.
 std::vector<std::string> ExportArguments(const StudioServer::State& state, const Json& body, std::string& path) {
   const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
-  const std::string kind = body.value("kind", std::string("image"));
+  const std::string kind = TextOf(body, "kind", "image");
   if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
   if (!body.contains("path") || !body["path"].is_string()) throw StudioError("the export needs a path");
   path = ConfinedPath(state.settings.folder, body["path"].get<std::string>());
@@ -188,17 +204,21 @@ std::string PresetText(const StudioServer::State& state, const Json& body) {
   const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
   std::vector<std::string> args = {"vortelle", "render"};
   for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
+  // The depth the page exports at, when one was chosen or loaded: a preset
+  // holds it, as --depth with --save-preset does.
+  if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
   args.push_back("--save-preset=look.json");
   try {
     const CommandLine line = ParseCommandLine(state.effect.decls, args);
     const FrameShape shape = ResolveFrame(line, {});
     const ParamValues values = ResolveEffectValues(state.effect, line, {}, shape);
-    return PresetJson(state.effect.decls, values, FrameToSave(shape, line, ResolveOutput(line, {}, false)));
+    return PresetJson(state.effect.decls, values, FrameToSave(shape, line, {}, ResolveOutput(line, {}, false)));
   } catch (const CliError& error) {
     throw StudioError(error.what());
   }
 }
 
+// {"look": LOOK, "depth": N}, the depth when the preset holds one.
 Json LookOfPreset(const StudioServer::State& state, const Json& body) {
   // A look that ships is read from its file, as `--preset NAME` reads it.
   const bool named = body.contains("name") && body["name"].is_string();
@@ -213,7 +233,9 @@ Json LookOfPreset(const StudioServer::State& state, const Json& body) {
   if (preset.frame.fit) frame.fit = ParseFit(*preset.frame.fit);
   ParamValues values = DefaultValues(state.effect.decls, RenderWidth(frame), RenderHeight(frame));
   ApplyPreset(preset, values);
-  return LookToJson(LookOfValues(state.effect, values, frame));
+  Json answer = {{"look", LookToJson(LookOfValues(state.effect, values, frame))}};
+  if (preset.frame.depth) answer["depth"] = *preset.frame.depth;
+  return answer;
 }
 
 // The checks every request passes before it is routed: the Host (against
@@ -226,6 +248,13 @@ httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const 
     return httplib::Server::HandlerResponse::Handled;
   }
   if (request.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+  // Without a length the library would wait for a body until the read
+  // timeout, then answer with nothing said.
+  if (request.method == "POST" && !request.has_header("Content-Length") &&
+      request.get_header_value("Transfer-Encoding").find("chunked") == std::string::npos) {
+    Refuse(response, 400, "the request has no body: POST its JSON with a Content-Length");
+    return httplib::Server::HandlerResponse::Handled;
+  }
   if (!IsAllowedOrigin(request.get_header_value("Origin"), host)) {
     Refuse(response, 403, "the studio answers only its own page");
     return httplib::Server::HandlerResponse::Handled;
@@ -290,7 +319,7 @@ void AddRoutes(StudioServer::State& state) {
     Answer(response, 200, Json{{"text", PresetText(state, BodyOf(request))}});
   }));
   server.Post("/api/preset/load", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
-    Answer(response, 200, Json{{"look", LookOfPreset(state, BodyOf(request))}});
+    Answer(response, 200, LookOfPreset(state, BodyOf(request)));
   }));
   server.Get(R"(/([A-Za-z0-9_-][A-Za-z0-9_.-]*)?)", [&state](const httplib::Request& request, httplib::Response& response) {
     ServeFile(state, request, response);
@@ -327,8 +356,6 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     : state_(std::make_unique<State>(effect, std::move(settings))) {
   httplib::Server& server = state_->server;
   server.set_payload_max_length(kBodyLimit);
-  // Waiting renders hold a request thread each; superseded ones leave quickly.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
   server.set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) { return Screen(*state_, request, response); });
   server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -340,8 +367,13 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     response.set_header("Cache-Control", "no-store");
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.body.empty())
-      Refuse(response, response.status, response.status == 413 ? "the request is too large" : "not found");
+    if (!response.body.empty()) return;
+    switch (response.status) {
+      case 404: return Refuse(response, 404, "not found");
+      case 413: return Refuse(response, 413, "the request is too large");
+      case 400: return Refuse(response, 400, "the request could not be read (cut short, or not HTTP)");
+      default: return Refuse(response, response.status, "the request failed (HTTP " + std::to_string(response.status) + ")");
+    }
   });
   AddRoutes(*state_);
 }
@@ -361,6 +393,9 @@ int StudioServer::Listen() {
                         " (is a studio already running? --port N picks another port, --port 0 any free one)");
     state_->port = settings.port;
   }
+  if (!state_->server.LengthenListenQueue())
+    throw StudioError("cannot listen on " + settings.address + " port " + std::to_string(state_->port) + ": " +
+                      std::strerror(errno));
   return state_->port;
 }
 

@@ -31,6 +31,9 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
   const commandText = byId('command-text');
   let autoPath = '';
   let job = null;
+  // A depth given, by a preset loaded or by the user: kept in saved presets,
+  // and chosen again whenever the format offers it.
+  let givenDepth = null;
 
   const formatsFor = (k) => effect.exports.filter((f) => f.video === (k === 'video'));
   const chosenFormat = () => effect.exports.find((f) => f.format === format.value);
@@ -47,6 +50,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     const chosen = depth.value;
     depth.replaceChildren(...depths.map((d, i) => new Option(`${d}-bit`, String(d))));
     if (depths.map(String).includes(chosen)) depth.value = chosen;
+    if (depths.includes(givenDepth)) depth.value = String(givenDepth);
     depth.disabled = depths.length <= 1;
     if (f && (path.value === '' || path.value === autoPath)) {
       autoPath = defaultPath(kind.value, f);
@@ -183,7 +187,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
 
   byId('preset-save').addEventListener('click', async () => {
     try {
-      const { text } = await postJson('/api/preset/save', { look: current() });
+      const { text } = await postJson('/api/preset/save', { look: current(), ...(givenDepth && { depth: givenDepth }) });
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
       link.download = 'look.json';
@@ -202,8 +206,12 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     file.value = '';
     if (!chosen) return;
     try {
-      const { look } = await postJson('/api/preset/load', { text: await chosen.text() });
+      const { look, depth: presetDepth } = await postJson('/api/preset/load', { text: await chosen.text() });
       adopt(look);
+      if (presetDepth) {
+        givenDepth = presetDepth;
+        fillDepths();
+      }
       ok();
     } catch (e) {
       report(`${chosen.name}: ${e.message}`);
@@ -220,8 +228,12 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     looks.value = '';
     if (!name) return;
     try {
-      const { look } = await postJson('/api/preset/load', { name });
+      const { look, depth: presetDepth } = await postJson('/api/preset/load', { name });
       adopt(look);
+      if (presetDepth) {
+        givenDepth = presetDepth;
+        fillDepths();
+      }
       ok();
     } catch (e) {
       report(`${name}: ${e.message}`);
@@ -233,5 +245,8 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
   kind.addEventListener('change', fillFormats);
   format.addEventListener('change', fillDepths);
   path.addEventListener('change', followPath);
+  depth.addEventListener('change', () => {
+    givenDepth = Number(depth.value);
+  });
   fillFormats();
 }

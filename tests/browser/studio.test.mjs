@@ -554,5 +554,21 @@ test('play says it is making frames, and plays at its rate only once every frame
   // The mean gap: a late frame shortens the gap after it, never the whole run.
   const meanGap = (times.at(-1) - times[0]) / (times.length - 1);
   assert.ok(meanGap >= 0.8 * (1000 / fps), `played at ${fps} fps, not faster: a frame every ${meanGap.toFixed(1)} ms`);
+test('a preset\'s depth becomes the export\'s and is saved again with the look', async () => {
+  const page = await open({ hash: '#width=64&height=40' });
+  const folder = temporaryFolder('vortelle-depth-');
+  await runVortelle(['render', '--width', '64', '--height', '40', '--depth', '16', '--save-preset', 'deep.json'], folder);
+  await page.selectOption('#export-kind', 'image');
+  await page.selectOption('#export-format', 'png');
+  await page.setInputFiles('#preset-file', join(folder, 'deep.json'));
+  await page.waitForFunction(() => document.getElementById('export-depth').value === '16');
+
+  await page.fill('#export-path', 'exports/deep.png');
+  await page.click('#command-copy');
+  await page.waitForFunction(() => document.getElementById('command-text').value.includes('--depth 16'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#preset-save')]);
+  const saved = join(folder, 'saved.json');
+  await download.saveAs(saved);
+  assert.equal(readFileSync(saved, 'utf8'), readFileSync(join(folder, 'deep.json'), 'utf8'));
   await page.close();
 });

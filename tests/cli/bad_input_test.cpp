@@ -158,5 +158,47 @@ TEST(BadInput, EachGivesOneLineItsStatusAndLeavesNothing) {
   }
 }
 
+// Input too long or too deep to quote whole: the line stays short and says
+// what is wrong, and nothing crashes.
+TEST(BadInput, LongOrDeepInputGetsAShortLine) {
+  const std::string deep = "{\"Scale\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string word(100000, 'x');
+  struct Case {
+    const char* what;
+    std::string preset;  // written to {dir}/p.json first
+    std::vector<std::string> args;
+    const char* message;
+    int status;
+    bool cut = true;  // the message quotes the input, cut short
+  };
+  const Case cases[] = {
+      {"preset nested deeply", deep, kPreset, "p.json is nested deeper than 64 levels", kFailed, false},
+      {"preset value nested less deeply", "{\"Scale\": " + std::string(60, '[') + std::string(60, ']') + "}", kPreset,
+       "\"Scale\": [[[[", kFailed},
+      {"preset value long", "{\"Flow Type\": \"" + word + "\"}", kPreset, "\"Flow Type\": \"xxxx", kFailed},
+      {"preset name long", "{\"" + word + "\": 1}", kPreset, "unknown parameter \"xxxx", kFailed},
+      {"number long", "", With({"--width", word}), "--width \"xxxx", kUsage},
+      {"digits long", "", With({"--height", std::string(100000, '9')}), "--height \"9999", kUsage},
+      {"item long", "", With({"--flow-type", word}), "--flow-type \"xxxx", kUsage},
+      {"option long", "", With({"--" + word}), "unknown option --xxxx", kUsage},
+      {"path long", "", {"-o", word + ".bmp"}, "unknown output format \".bmp\" in \"xxxx", kUsage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    if (!c.preset.empty()) WriteFile(folder.Path("p.json"), c.preset);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Expand(arg, folder.path()));
+    const RunResult run = RunVortelle(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 400);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 400);
+    EXPECT_LT(run.err.size(), 300u) << run.err.substr(0, 400);
+    if (c.cut) {
+      EXPECT_NE(run.err.find("…"), std::string::npos) << "the value is not cut: " << run.err.substr(0, 400);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vortelle::test

@@ -63,7 +63,8 @@ TEST(NumberText, ReadsDecimalOnlyAndSaysWhyNot) {
       {"0b101", std::nullopt, std::nullopt, "is binary: write numbers in decimal"},
       {"", std::nullopt, std::nullopt, "is empty: a number is needed"},
       {"12px", std::nullopt, std::nullopt, "is not a whole number"},
-      {" 5", std::nullopt, std::nullopt, "is not a whole number"},
+      {" 5 ", 5, 5, ""},  // spaces around a number mean nothing
+      {"1 6", std::nullopt, std::nullopt, "is not a whole number"},
       {"-", std::nullopt, std::nullopt, "is not a whole number"},
       {"inf", std::nullopt, std::nullopt, "is not a finite number"},
       {"1e999", std::nullopt, std::nullopt, "is not a finite number"},

@@ -10,6 +10,10 @@
 //                        processor and paints the 8-bit frame with the number
 //                        of distinct threads that ran them: the threads the
 //                        host paints a frame with
+//   FAKE_SLOW_BANDS  renders big frames (16 megapixels or more) far slower
+//                    than small ones: no band for 0.7 s, then 8 bands 0.1 s
+//                    apart, then 0.6 s more before it returns
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +118,17 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
       return PaintColors(output);
 #elif defined(FAKE_COUNT_PAINTERS)
       return PaintPainterCount(in_data, output);
+#elif defined(FAKE_SLOW_BANDS)
+      if (static_cast<long long>(output->width) * output->height >= 16000000) {
+        const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        wait(700);
+        for (A_long band = 1; band <= 8; ++band) {
+          in_data->inter.progress(in_data->effect_ref, band, 8);
+          wait(100);
+        }
+        wait(600);
+      }
+      return PF_Err_NONE;
 #else
       (void)output;
       return FAKE_RENDER_ERROR;

@@ -1,5 +1,10 @@
 // Where vortelle writes: folders made as needed, standard output for pipes,
 // and numbers read as decimal, to the exact ends of their ranges.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "cli/param_text.h"
@@ -10,6 +15,14 @@
 namespace vortelle::test {
 namespace {
 
+// The id of a process that has ended: one started and waited for.
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
 TEST(Files, MissingFoldersAreMadeAsTheReadmeShows) {
   const TempFolder folder;
   const RunResult run = RunVortelle(
@@ -19,6 +32,50 @@ TEST(Files, MissingFoldersAreMadeAsTheReadmeShows) {
   EXPECT_EQ(FilesUnder(folder.path()), (std::vector<std::string>{"frames", "frames/deeper", "frames/deeper/marble_0000.png",
                                                                   "frames/deeper/marble_0001.png",
                                                                   "frames/deeper/marble_0002.png"}));
+}
+
+// A frame number in a folder's name gives every frame its own folder,
+// wherever the number stands in the path.
+TEST(Files, AFrameNumberInAFolderNameMakesEachFramesFolders) {
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"shot_%02d/beauty.png", {"shot_00/beauty.png", "shot_01/beauty.png", "shot_02/beauty.png"}},
+      {"take_#/f.png", {"take_0/f.png", "take_1/f.png", "take_2/f.png"}},
+      {"out/#/deeper/f.png", {"out/0/deeper/f.png", "out/1/deeper/f.png", "out/2/deeper/f.png"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(c.pattern) + " --jobs " + jobs);
+      const TempFolder folder;
+      const RunResult run = RunVortelle(
+          {"loop", "--frames", "3", "--jobs", jobs, "--width", "16", "--height", "16", "-o", c.pattern}, folder.path());
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> files;
+      for (const std::string& name : FilesUnder(folder.path()))
+        if (name.find(".png") != std::string::npos) files.push_back(name);
+      EXPECT_EQ(files, c.files);
+    }
+  }
+}
+
+// A run killed outright (SIGKILL) leaves its hidden temporary files; the next
+// run writing into that folder removes those whose process has gone, and
+// nothing else.
+TEST(Files, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
+  const TempFolder folder;
+  const std::string gone = std::to_string(DeadProcessId());
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> removed = {".f_101.png.tmp-" + gone + "-102", ".loop.mp4.tmp-" + gone};
+  const std::vector<std::string> kept = {".f_102.png.tmp-" + alive + "-7", ".notes.tmp-" + gone + "-x",
+                                         "f_103.png.tmp-" + gone + "-1", ".f.png.tmp-" + gone + "-1-2", "mine.txt"};
+  for (const std::vector<std::string>* names : {&removed, &kept})
+    for (const std::string& name : *names) WriteFile(folder.Path(name), "partial");
+  const RunResult run = RunVortelle({"-o", "new.png", "--width", "8", "--height", "8"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(folder.Path(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.Path(name))) << name;
 }
 
 TEST(Files, StandardOutputCarriesTheSameBytesAsAFile) {
@@ -58,6 +115,24 @@ TEST(Numbers, AreDecimalWithLeadingZerosMeaningNothing) {
   run = RunVortelle({"loop", "--frames", "048", "--range", "047", "--width", "4", "--height", "4", "-o", folder.Path("g/f_##.png")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FilesUnder(folder.Path("g")), std::vector<std::string>{"f_47.png"});
+}
+
+// Spaces around a number mean nothing, for every number vortelle reads.
+TEST(Numbers, SpacesAroundANumberAreIgnoredEverywhere) {
+  const TempFolder folder;
+  RunResult run = RunVortelle({"loop", "--frames", " 2", "--range", "0 - 1 ", "--jobs", " 1", "--threads", "2 ", "--width",
+                               " 16", "--height", "8 ", "--offset", " 1, 2", "--scale", " 3 ", "--random-seed", "\t5",
+                               "--flow-type", " 2", "--depth", " 16", "-o", folder.Path("spaced_#.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunVortelle({"loop", "--frames", "2", "--width", "16", "--height", "8", "--offset", "1,2", "--scale", "3",
+                     "--random-seed", "5", "--flow-type", "2", "--depth", "16", "-o", folder.Path("plain_#.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* k : {"0", "1"})
+    EXPECT_EQ(ReadFile(folder.Path(std::string("spaced_") + k + ".png")), ReadFile(folder.Path(std::string("plain_") + k + ".png")));
+  // Spaces inside a number still make it something else.
+  run = RunVortelle({"--width", "1 6", "-o", folder.Path("bad.png")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--width \"1 6\" is not a whole number"), std::string::npos) << run.err;
 }
 
 // The ends of the documented ranges are inside them.

@@ -97,5 +97,41 @@ TEST(Preset, SavingWithoutAnOutputRendersNothing) {
   }
 }
 
+// Every frame setting given reaches the preset saved, the depth included:
+// from --depth with or without an image, and from a preset read.
+TEST(Preset, EverySettingGivenIsSavedAgain) {
+  const TempFolder folder;
+  struct Step {
+    std::vector<std::string> args;
+    const char* saved;    // file the step saves
+    const char* depth;    // "Depth" expected in it, or nullptr for none
+  };
+  const Step steps[] = {
+      {{"--depth", "16", "--save-preset", "look.json"}, "look.json", "16"},
+      {{"--preset", "look.json", "--contrast", "2", "--save-preset", "look3.json"}, "look3.json", "16"},
+      {{"--preset", "look3.json", "-o", "a.jpg", "--save-preset", "jpeg.json"}, "jpeg.json", "16"},
+      {{"--preset", "look3.json", "--depth", "8", "--save-preset", "eight.json"}, "eight.json", "8"},
+      {{"--depth", "32", "--save-preset", "float.json", "-o", "b.exr"}, "float.json", "32"},
+      {{"--contrast", "2", "--save-preset", "none.json"}, "none.json", nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.saved);
+    const RunResult run = RunVortelle(Concat({"render"}, step.args), folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json saved = nlohmann::json::parse(ReadFile(folder.Path(step.saved)));
+    if (step.depth) {
+      EXPECT_EQ(saved["Frame"]["Depth"].dump(), step.depth);
+    } else {
+      EXPECT_FALSE(saved["Frame"].contains("Depth"));
+    }
+  }
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(folder.Path("look3.json")))["Contrast"], 2);
+  EXPECT_EQ(ReadFile(folder.Path("a.jpg")).substr(0, 2), "\xFF\xD8") << "a JPEG, 8-bit, though the preset says 16";
+
+  const RunResult bad = RunVortelle({"render", "--depth", "12", "--save-preset", "p.json"}, folder.path());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--depth 12: a preset holds --depth 8, 16 or 32"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace vortelle::test

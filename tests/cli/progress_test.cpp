@@ -1,6 +1,9 @@
 // Progress on long work, on a terminal only: a loop's frame count, rate and
 // time left; a big frame's render (with an estimate) and its writing. Run
 // under script(1), which gives vortelle a terminal.
+#include <algorithm>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "tests/cli/run_vortelle.h"
@@ -28,6 +31,29 @@ TEST(Progress, LongWorkShowsItsProgressOnATerminalOnly) {
   EXPECT_NE(shown.find("3/3 frames"), std::string::npos) << shown;
   EXPECT_NE(shown.find("in all"), std::string::npos) << shown;
   EXPECT_EQ(OnATerminal("loop --quiet --frames 3 --width 64 --height 64 -o " + folder.Path("f_#.png")), "");
+}
+
+// The percentages a progress line showed, in order.
+std::vector<int> Percentages(const std::string& shown) {
+  std::vector<int> seen;
+  const std::regex percent("\\s(\\d+)%");
+  for (auto at = std::sregex_iterator(shown.begin(), shown.end(), percent); at != std::sregex_iterator(); ++at)
+    seen.push_back(std::stoi((*at)[1]));
+  return seen;
+}
+
+TEST(Progress, MovesOnlyForwardAndEndsWhenTheFileIsWritten) {
+  const TempFolder folder;
+  // A render far slower than its estimate from a small frame (its bands come
+  // late), that goes on after its last band, and then a file to write.
+  const std::string shown = OnATerminal(std::string("--plugin ") + FAKE_SLOW_BANDS +
+                                        " --width 4096 --height 4096 -o " + folder.Path("big.png"));
+  const std::vector<int> seen = Percentages(shown);
+  ASSERT_GE(seen.size(), 6u) << shown;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << shown;
+  EXPECT_LT(seen.back(), 100) << "100% before the file was written:" << shown;
+  EXPECT_NE(shown.find("8/8 bands"), std::string::npos) << shown;
+  EXPECT_LT(shown.find("8/8 bands"), shown.rfind("\rwriting ")) << shown;
 }
 
 }  // namespace

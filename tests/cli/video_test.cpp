@@ -123,6 +123,8 @@ TEST_F(Videos, AMissingOrFailingFfmpegLeavesNoVideo) {
   WriteFile(folder.Path("broken-ffmpeg"),
             "#!/bin/sh\nfor last; do :; done\nhead -c 100 > \"$last\"\necho 'Encoder gave up' >&2\nexit 1\n");
   std::filesystem::permissions(folder.Path("broken-ffmpeg"), std::filesystem::perms::owner_all);
+  WriteFile(folder.Path("silent-ffmpeg"), "#!/bin/sh\ncat > /dev/null\nexit 0\n");
+  std::filesystem::permissions(folder.Path("silent-ffmpeg"), std::filesystem::perms::owner_all);
   struct Case {
     const char* what;
     std::string ffmpeg;
@@ -131,6 +133,7 @@ TEST_F(Videos, AMissingOrFailingFfmpegLeavesNoVideo) {
       {"missing", folder.Path("none"), "the program " + folder.Path("none") + " was not found; videos are made by ffmpeg"},
       {"failing at once", "/bin/false", "ffmpeg failed (exit status 1)"},
       {"failing with a partial file", folder.Path("broken-ffmpeg"), "Encoder gave up"},
+      {"ending well without writing", folder.Path("silent-ffmpeg"), "ffmpeg wrote nothing, though it reported success"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,7 +144,7 @@ TEST_F(Videos, AMissingOrFailingFfmpegLeavesNoVideo) {
     EXPECT_NE(run.err.find("cannot write " + folder.Path("videos/loop.mp4")), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"broken-ffmpeg"});  // no video, no folder for it
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"broken-ffmpeg", "silent-ffmpeg"}));  // no video, no folder for it
   }
 }
 

@@ -42,35 +42,55 @@ std::vector<std::string> Names(const std::string& folder) {
 
 const std::vector<std::string> kLoop = {"loop", "--frames", "12", "--jobs", "1", "--width", "96", "--height", "96", "--quiet"};
 
+// Every file under folder, relative to it, with each folder that holds
+// nothing listed as "name/".
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (!entry.is_directory()) names.push_back(name);
+    else if (fs::is_empty(entry.path())) names.push_back(name + "/");
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(Faults, DiskFullMidLoopKeepsTheFramesAlreadyWritten) {
-  const TempFolder folder;
-  const std::string full = folder.Path("full"), kept = folder.Path("kept"), whole = folder.Path("whole");
-  fs::create_directories(full);
-  fs::create_directories(kept);
-  fs::create_directories(whole);
-  // A small file system of its own, in a private mount namespace (root only).
-  if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(full)}).status != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  // The frame number in the file's name, and in a folder's name (each frame
+  // its own folder: the one made for the frame that did not fit goes again).
+  for (const std::string pattern : {"f_####.png", "shot_####/f.png"}) {
+    SCOPED_TRACE(pattern);
+    const TempFolder folder;
+    const std::string full = folder.Path("full"), kept = folder.Path("kept"), whole = folder.Path("whole");
+    fs::create_directories(full);
+    fs::create_directories(kept);
+    fs::create_directories(whole);
+    // A small file system of its own, in a private mount namespace (root only).
+    if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(full)}).status != 0)
+      GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
 
-  std::vector<std::string> args = kLoop;
-  args.insert(args.end(), {"-o", whole + "/f_####.png"});
-  ASSERT_EQ(0, RunVortelle(args).status);
+    std::vector<std::string> args = kLoop;
+    args.insert(args.end(), {"-o", whole + "/" + pattern});
+    ASSERT_EQ(0, RunVortelle(args).status);
 
-  // 12 frames of several KB each do not fit in 8 KB: the loop fails part-way.
-  std::string command = Quote(VORTELLE_CLI);
-  for (const std::string& arg : kLoop) command += " " + Quote(arg);
-  command += " -o " + Quote(full + "/f_####.png");
-  const std::string script = "mount -t tmpfs -o size=8k tmpfs " + Quote(full) + " || exit 99; " + command +
-                             "; status=$?; cp -a " + Quote(full) + "/. " + Quote(kept) + "/; exit $status";
-  const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
-  ASSERT_NE(99, run.status) << run.err;
-  ExpectOneLineError(run, "frame ");
+    // 12 frames of several KB each do not fit in 8 KB: the loop fails part-way.
+    std::string command = Quote(VORTELLE_CLI);
+    for (const std::string& arg : kLoop) command += " " + Quote(arg);
+    command += " -o " + Quote(full + "/" + pattern);
+    const std::string script = "mount -t tmpfs -o size=8k tmpfs " + Quote(full) + " || exit 99; " + command +
+                               "; status=$?; cp -a " + Quote(full) + "/. " + Quote(kept) + "/; exit $status";
+    const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    ASSERT_NE(99, run.status) << run.err;
+    ExpectOneLineError(run, "frame ");
 
-  const std::vector<std::string> written = Names(kept);
-  EXPECT_LT(written.size(), 12u);
-  for (const std::string& name : written) {
-    EXPECT_EQ(std::string::npos, name.find(".tmp")) << "temporary file left: " << name;
-    EXPECT_EQ(ReadFile(whole + "/" + name), ReadFile(kept + "/" + name)) << name << " is not whole";
+    const std::vector<std::string> written = Tree(kept);
+    EXPECT_GE(written.size(), 1u);
+    EXPECT_LT(written.size(), 12u);
+    for (const std::string& name : written) {
+      EXPECT_EQ(std::string::npos, name.find(".tmp")) << "temporary file left: " << name;
+      EXPECT_NE('/', name.back()) << "empty folder left: " << name;
+      EXPECT_EQ(ReadFile(whole + "/" + name), ReadFile(kept + "/" + name)) << name << " is not whole";
+    }
   }
 }
 

@@ -1,11 +1,17 @@
 // The studio's API over HTTP against the real plug-in: pictures equal the
 // command line's, exports run its jobs, and every request a page on another
 // site (or a rebound name) could make is refused without effect.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -67,6 +73,43 @@ class Studio : public ::testing::Test {
   std::thread serving_;
   std::unique_ptr<httplib::Client> client_;
 };
+
+// A TCP connection to the studio that sends nothing until told to.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const timeval wait{10, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~RawConnection() { close(socket_); }
+  bool connected() const { return connected_; }
+  // Sends text and reads the answer until the server ends the connection or
+  // 10 s pass.
+  std::string Exchange(const std::string& text) {
+    if (send(socket_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) return "";
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = recv(socket_, buffer, sizeof buffer, 0)) > 0;) {
+      answer.append(buffer, static_cast<size_t>(got));
+      if (answer.find("\r\n\r\n") != std::string::npos && answer.find("}") != std::string::npos) break;
+    }
+    return answer;
+  }
+
+ private:
+  int socket_ = -1;
+  bool connected_ = false;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The 8-bit red channel of a frame, as the preview sends it.
 std::string Gray(const PixelFrame& frame) {
@@ -131,6 +174,88 @@ TEST_F(Studio, RefusesWhatAnotherSiteCouldAskAndChangesNothing) {
   EXPECT_TRUE(test::FilesUnder(folder_.path()).empty());
 }
 
+// Bad requests are answered at once (400) with what is wrong; JSON nested
+// too deep or values too long to quote get a short line.
+TEST_F(Studio, BadRequestsAreAnsweredAtOnceWithWhatIsWrong) {
+  const Json look = {{"frame", {{"width", 8}, {"height", 8}}}};
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  struct Case {
+    const char* what;
+    const char* path;
+    std::string body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a lane that is a number", "/api/render", Json{{"look", look}, {"width", 8}, {"height", 8}, {"lane", 7}}.dump(),
+       "lane must be text, not 7"},
+      {"a kind that is a number", "/api/export", Json{{"look", look}, {"kind", 7}, {"path", "a.png"}}.dump(),
+       "kind must be text, not 7"},
+      {"a body that is not an object", "/api/render", "[1, 2]", "the request body is not a JSON object"},
+      {"a body nested deeply", "/api/render", deep, "the request body is nested deeper than 64 levels"},
+      {"a preset nested deeply", "/api/preset/load", Json{{"text", "{\"Scale\": " + deep + "}"}}.dump(),
+       "the preset is nested deeper than 64 levels"},
+      {"a preset value long", "/api/preset/load", Json{{"text", "{\"Flow Type\": \"" + std::string(30000, 'x') + "\"}"}}.dump(),
+       "\"Flow Type\": \"xxxx"},
+      {"an option long", "/api/command", Json{{"look", {{"values", {{std::string(30000, 'x'), "1"}}}}}, {"path", "a.png"}}.dump(),
+       "the effect has no option --xxxx"},
+      {"a path long", "/api/export", Json{{"look", look}, {"path", "../" + std::string(1000, 'x')}}.dump(),
+       "the export path \"../xxxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = client_->Post(c.path, Headers(), c.body, "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body.substr(0, 300);
+    const std::string error = Json::parse(result->body)["error"];
+    EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+  }
+
+  // A POST with no body at all: answered at once, not after the library's wait for one.
+  RawConnection raw(port_);
+  ASSERT_TRUE(raw.connected());
+  const auto start = std::chrono::steady_clock::now();
+  const std::string answer = raw.Exchange("POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                                          "\r\nX-Vortelle-Token: " + server_->token() + "\r\n\r\n");
+  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+  EXPECT_NE(answer.find("the request has no body"), std::string::npos) << answer;
+}
+
+// Connections that send nothing do not hold the server, and a burst of
+// requests larger than any page sends is answered whole.
+TEST_F(Studio, StaysResponsiveUnderManyConnections) {
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<RawConnection>(port_));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all accepted, each waiting for its request
+  auto start = std::chrono::steady_clock::now();
+  const auto answered = client_->Get("/api/effect", Headers());
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  EXPECT_LT(SecondsSince(start), 1.0) << "a request waited behind 100 idle connections";
+  idle.clear();
+
+  constexpr int kRequests = 300;
+  std::atomic<int> ok{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kRequests; ++i) {
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", port_);
+      client.set_connection_timeout(30);
+      client.set_read_timeout(30);
+      while (!go) std::this_thread::yield();
+      const auto result = client.Get("/api/effect", Headers());
+      if (result && result->status == 200) ++ok;
+    });
+  }
+  start = std::chrono::steady_clock::now();
+  go = true;
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(ok.load(), kRequests);
+  EXPECT_LT(SecondsSince(start), 10.0);
+}
+
 TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile) {
   const Json look = {{"frame", {{"width", 96}, {"height", 54}}}, {"values", {{"scale", "3"}, {"random-seed", "7"}}}};
   const auto started = Post("/api/export", {{"look", look}, {"kind", "image"}, {"path", "exports/look.png"}, {"depth", 16}});
@@ -142,6 +267,13 @@ TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile)
                                                   "--random-seed", "7", "-o", "cli.png", "--depth", "16"}, folder_.path());
   ASSERT_EQ(cli.status, 0) << cli.err;
   EXPECT_TRUE(test::ReadFile(folder_.Path("exports/look.png")) == test::ReadFile(folder_.Path("cli.png")));
+
+  // A frame number in a folder's name: a folder for each frame.
+  const auto shots = Post("/api/export", {{"look", look}, {"kind", "loop"}, {"path", "exports/shot_####/f.png"}, {"frames", 3}});
+  ASSERT_EQ(shots->status, 202) << shots->body;
+  EXPECT_EQ(Finished(Json::parse(shots->body)["job"])["state"], "done");
+  for (const char* frame : {"0000", "0001", "0002"})
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path(std::string("exports/shot_") + frame + "/f.png"))) << frame;
 
   // A long loop, cancelled: the frames written are whole, and no temporary file stays.
   const auto loop = Post("/api/export", {{"look", {{"frame", {{"width", 1920}, {"height", 1080}}}}},
@@ -177,6 +309,20 @@ TEST_F(Studio, PresetsRoundTripAsTheCommandLineWritesThem) {
   EXPECT_EQ(back["values"]["maximum-sharpness"], "0.3");
   EXPECT_EQ(back["values"]["offset"], "5,6");
   EXPECT_EQ(ValuesOf(back), ValuesOf(look));
+
+  // A depth given (loaded from a preset, or chosen for export) is saved, and
+  // loaded back with the look.
+  const auto deeper = Post("/api/preset/save", {{"look", look}, {"depth", 16}});
+  ASSERT_EQ(deeper->status, 200) << deeper->body;
+  const std::string deepText = Json::parse(deeper->body)["text"];
+  const test::RunResult cli16 = test::RunVortelle({"render", "--width", "300", "--height", "200", "--fit", "cover",
+                                                   "--flow-type", "Swirl", "--maximum-sharpness", "0.3", "--offset",
+                                                   "5,6", "--depth", "16", "--save-preset", "-"});
+  EXPECT_EQ(deepText, cli16.out);
+  const auto withDepth = Post("/api/preset/load", {{"text", deepText}});
+  ASSERT_EQ(withDepth->status, 200) << withDepth->body;
+  EXPECT_EQ(Json::parse(withDepth->body)["depth"], 16);
+  EXPECT_FALSE(Json::parse(loaded->body).contains("depth")) << "a preset without one gives none";
 
   const auto bad = Post("/api/preset/load", {{"text", "{\"Scale\": 1000}"}});
   EXPECT_EQ(bad->status, 400);

@@ -1,5 +1,7 @@
 // `vortelle studio` as a user starts and stops it.
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -7,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,90 @@ TEST(StudioCommand, StartsPrintsItsAddressAndStopsCleanlyOnCtrlC) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// `vortelle studio` started in a fresh folder, its first line read; stopped
+// with Ctrl-C when the test is done with it. Its standard error is kept.
+class RunningStudio {
+ public:
+  RunningStudio(const std::vector<std::string>& options, const std::vector<std::string>& env = {}) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    const std::string errors = folder_.Path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.path().c_str());
+    std::vector<std::string> args = {VORTELLE_CLI, "studio"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = env;
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);  // the first of a name wins
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::FILE* output = fdopen(out[0], "r");
+    char line[256] = {};
+    if (std::fgets(line, sizeof line, output)) first_ = line;
+    std::fclose(output);
+  }
+  ~RunningStudio() { Stop(); }
+  const std::string& firstLine() const { return first_; }
+  int port() const {
+    const size_t colon = first_.find(':', first_.find("//"));
+    return colon == std::string::npos ? -1 : std::atoi(first_.c_str() + colon + 1);
+  }
+  // Ctrl-C, then its standard error.
+  std::string Stop() {
+    if (child_ > 0) {
+      kill(child_, SIGINT);
+      waitpid(child_, nullptr, 0);
+      child_ = 0;
+    }
+    return test::ReadFile(folder_.Path("stderr"));
+  }
+
+ private:
+  test::TempFolder folder_;
+  pid_t child_ = 0;
+  std::string first_;
+};
+
+// A second studio on a port the first one serves on does not start: with
+// port sharing on, the system would spread the page's requests over both.
+TEST(StudioCommand, ASecondStudioOnTheSamePortFailsInOneLine) {
+  RunningStudio first({"--port", "0"});
+  ASSERT_GT(first.port(), 0) << first.firstLine();
+  const std::string port = std::to_string(first.port());
+  // timeout(1) ends a second studio that started after all.
+  const test::RunResult second = test::RunProgram("/usr/bin/timeout", {"20", VORTELLE_CLI, "studio", "--port", port});
+  EXPECT_EQ(second.status, 1) << second.out << second.err;
+  EXPECT_EQ(second.out, "");
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1 port " + port + ": Address already in use"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find('\n'), second.err.size() - 1) << second.err;
+}
+
+// --open where no browser can be opened: one line of ours, not the opener's.
+TEST(StudioCommand, OpenWithoutABrowserSaysSoInOneLine) {
+  test::TempFolder bin;
+  // xdg-open as it ends on a machine with no browser: complaints, status 3.
+  test::WriteFile(bin.Path("xdg-open"),
+                  "#!/bin/sh\nfor i in 1 2 3 4 5 6 7; do echo \"xdg-open: no method available $i\" >&2; done\nexit 3\n");
+  chmod(bin.Path("xdg-open").c_str(), 0755);
+  RunningStudio studio({"--port", "0", "--open"}, {"PATH=" + bin.path() + ":/usr/bin:/bin"});
+  ASSERT_GT(studio.port(), 0) << studio.firstLine();
+  usleep(500000);  // xdg-open has ended
+  const std::string errors = studio.Stop();
+  EXPECT_EQ(errors, "vortelle studio: no browser could be opened (xdg-open failed); open http://127.0.0.1:" +
+                        std::to_string(studio.port()) + "/ yourself\nvortelle studio: stopped\n");
+}
+
 TEST(StudioCommand, ExplainsATakenPortAndBadOptionsInOneLine) {
   const HeldPort held;
   const test::RunResult taken = test::RunVortelle({"studio", "--port", std::to_string(held.port())});
@@ -87,7 +175,7 @@ TEST(StudioCommand, ExplainsATakenPortAndBadOptionsInOneLine) {
       << taken.err;
   EXPECT_EQ(taken.err.find('\n'), taken.err.size() - 1) << taken.err;
 
-  for (const char* bad : {"65536", "-1", "http", ""}) {
+  for (const char* bad : {"65536", "-1", "http", "", "8 0"}) {
     const test::RunResult result = test::RunVortelle({"studio", "--port", bad});
     EXPECT_EQ(result.status, 2) << bad << ": " << result.err;
   }

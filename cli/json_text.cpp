@@ -1,0 +1,27 @@
+#include "cli/json_text.h"
+
+#include "cli/cli_error.h"
+#include "cli/shown_text.h"
+
+namespace vortelle {
+
+using Json = nlohmann::json;
+
+Json ParseBoundedJson(const std::string& text, const std::string& source, const Json::parser_callback_t& onEvent) {
+  const Json::parser_callback_t bounded = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    // depth counts the containers already open around this one.
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kJsonDepthLimit)
+      throw CliError(source + " is nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
+    return onEvent ? onEvent(depth, event, parsed) : true;
+  };
+  return Json::parse(text, bounded);
+}
+
+std::string ShownJson(const Json& value) {
+  const std::string text = value.dump();
+  const std::string shown = Cut(text);
+  return value.is_string() && shown != text ? shown + "\"" : shown;
+}
+
+}  // namespace vortelle
