@@ -15,6 +15,12 @@ const run = promisify(execFile);
 
 export const vortelle = process.env.VORTELLE;
 if (!vortelle) throw new Error('VORTELLE must name the built vortelle binary');
+// The studio under test is VORTELLE's, or another build's: VORTELLE_STUDIO
+// (the Windows vortelle.exe, started through VORTELLE_STUDIO_LOADER, Wine),
+// whose pictures and exports must then equal what VORTELLE writes.
+const studioCommand = process.env.VORTELLE_STUDIO
+  ? [...(process.env.VORTELLE_STUDIO_LOADER ? [process.env.VORTELLE_STUDIO_LOADER] : []), process.env.VORTELLE_STUDIO]
+  : [vortelle];
 
 // Headless, and nothing that reaches the network or downloads anything.
 const chromiumFlags = [
@@ -30,7 +36,8 @@ export function temporaryFolder(prefix) {
 // printed its address.
 export async function startStudio() {
   const folder = temporaryFolder('vortelle-studio-');
-  const child = spawn(vortelle, ['studio', '--port', '0'], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(studioCommand[0], [...studioCommand.slice(1), 'studio', '--port', '0'],
+    { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => {
     stderr += chunk;
