@@ -159,6 +159,19 @@ export async function runCommandLine(command, cwd) {
   return run('bash', ['-c', `vortelle() { "$VORTELLE" "$@"; }\n${command}`], { cwd, env: { ...process.env, VORTELLE: vortelle } });
 }
 
+// Whether two PNG files hold the same picture. From the studio's own build
+// they must be the same bytes; another build's (the Windows one, whose PNGs
+// are deflated by zlib, not libdeflate) must hold the same pixels, depth and
+// colour type.
+export function samePng(a, b) {
+  const first = readFileSync(a), second = readFileSync(b);
+  if (!process.env.VORTELLE_STUDIO) return first.equals(second);
+  const x = PNG.sync.read(first, { skipRescale: true }), y = PNG.sync.read(second, { skipRescale: true });
+  return x.width === y.width && x.height === y.height && x.depth === y.depth && x.colorType === y.colorType &&
+    Buffer.from(x.data.buffer, x.data.byteOffset, x.data.byteLength)
+      .equals(Buffer.from(y.data.buffer, y.data.byteOffset, y.data.byteLength));
+}
+
 // An 8-bit gray PNG as {width, height, gray}.
 export function readGrayPng(file) {
   const png = PNG.sync.read(readFileSync(file), { skipRescale: true });
