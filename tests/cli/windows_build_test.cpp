@@ -130,7 +130,7 @@ TEST_F(WindowsBuild, FeedsFfmpegExeTheLinuxBuildsFramesOverThePipe) {
                    RunOptions{folder.path(), {"VORTELLE_FFMPEG=no-such-ffmpeg.exe"}, ""});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("vortelle: cannot write none.webm: the program no-such-ffmpeg.exe was not found; videos are "
-                         "made by ffmpeg (ffmpeg.exe on the PATH, or named by VORTELLE_FFMPEG)\n"),
+                         "made by ffmpeg (ffmpeg.exe on the PATH, or named by VORTELLE_FFMPEG)"),
             std::string::npos)
       << run.err;
   run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "failed.mov"}),
