@@ -40,13 +40,16 @@ std::string DepthList(const FormatTraits& format, bool markDefault) {
 
 const std::vector<FormatTraits>& AllFormats() {
   // What a build writes depends on the libraries it was built with (see
-  // CMakeLists.txt): the Windows build has no libtiff, libjpeg or ffmpeg pipe.
+  // cli/CMakeLists.txt): the Windows build's EXR writer has no DWAA.
   constexpr bool kExr = VORTELLE_WRITES_EXR != 0, kTiff = VORTELLE_WRITES_TIFF != 0;
   constexpr bool kJpeg = VORTELLE_WRITES_JPEG != 0, kVideo = VORTELLE_WRITES_VIDEO != 0;
+  static const std::vector<const char*> exrCompressions =
+      VORTELLE_EXR_DWAA ? std::vector<const char*>{"zip", "piz", "dwaa", "none"}
+                        : std::vector<const char*>{"zip", "piz", "none"};
   static const std::vector<FormatTraits> formats = {
       {FileFormat::kPng, "png", {".png"}, false, {{8, ""}, {16, ""}}, {}, true},
       {FileFormat::kExr, "exr", {".exr"}, false, {{32, "float"}, {16, "half"}, {8, "8-bit levels as floats"}},
-       {"zip", "piz", "dwaa", "none"}, kExr},
+       exrCompressions, kExr},
       {FileFormat::kTiff, "tiff", {".tif", ".tiff"}, false, {{8, ""}, {16, ""}, {32, "float"}}, {"zip", "lzw", "none"},
        kTiff},
       {FileFormat::kJpeg, "jpeg", {".jpg", ".jpeg"}, false, {{8, ""}}, {}, kJpeg},

@@ -94,6 +94,14 @@ void RemoveEverything() {
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleControl(DWORD) {
+  // Ended and waited for before its file is removed, as on Linux.
+  if (const long child = childProcess.load(); child > 0) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(child))) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
   RemoveEverything();
   return FALSE;  // the default handler ends the process
 }

@@ -1,23 +1,20 @@
 #include "cli/video_output.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "cli/cli_error.h"
 #include "cli/image_pixels.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/param_text.h"
+#include "cli/utf8_files.h"
+#include "cli/piped_process.h"
 
-#if VORTELLE_WRITES_VIDEO
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace vortelle {
@@ -48,27 +45,33 @@ std::vector<std::string> EncoderArguments(FileFormat format) {
 }
 
 std::string FfmpegProgram() {
-  const char* chosen = std::getenv("VORTELLE_FFMPEG");
-  return chosen && *chosen ? chosen : "ffmpeg";
+  const std::string chosen = EnvironmentVariable("VORTELLE_FFMPEG");
+  return chosen.empty() ? "ffmpeg" : chosen;
 }
+
+long ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
+#ifdef _WIN32
+constexpr const char* kWhereFfmpegComesFrom = "ffmpeg.exe on the PATH, or named by VORTELLE_FFMPEG";
+#else
+constexpr const char* kWhereFfmpegComesFrom = "Debian package ffmpeg";
+#endif
 
 }  // namespace
 
 VideoOutput::VideoOutput(const std::string& path, const FormatTraits& format, int32_t width, int32_t height,
                          double fps)
     : path_(path), width_(width), height_(height) {
-  const std::filesystem::path target(path);
-  temporary_ = (target.parent_path().empty() ? "" : target.parent_path().string() + "/") + "." +
-               target.filename().string() + ".tmp-" + std::to_string(getpid());
+  const std::filesystem::path target = FsPath(path);
+  temporary_ = (target.parent_path().empty() ? "" : Utf8Path(target.parent_path()) + "/") + "." +
+               Utf8Path(target.filename()) + ".tmp-" + std::to_string(ProcessId());
   slot_ = NoteTemporaryFile(temporary_);
-
-  std::FILE* errors = std::tmpfile();
-  if (!errors) throw CliError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
-  errors_ = dup(fileno(errors));
-  std::fclose(errors);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw CliError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
-  pipe_ = fds[1];
 
   std::vector<std::string> args = {FfmpegProgram(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                    "-f", "rawvideo", "-pix_fmt", "gray", "-s",
@@ -76,65 +79,32 @@ VideoOutput::VideoOutput(const std::string& path, const FormatTraits& format, in
                                    FormatNumber(fps), "-i", "pipe:0"};
   for (const std::string& arg : EncoderArguments(format.format)) args.push_back(arg);
   args.push_back(temporary_);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors_, 2);
-  // Its own process group: a Ctrl-C at the terminal reaches vortelle, which
-  // ends ffmpeg itself and removes the partial video.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(fds[0]);
-  if (spawned != 0) {
-    close(pipe_);
-    pipe_ = -1;
+  try {
+    process_ = std::make_unique<PipedProcess>(args);
+  } catch (const ProgramNotFound&) {
     Forget(slot_);
-    if (spawned == ENOENT)
-      throw CliError("cannot write " + path + ": the program " + args[0] +
-                     " was not found; videos are made by ffmpeg (Debian package ffmpeg)");
-    throw CliError("cannot write " + path + ": cannot start " + args[0] + ": " + std::strerror(spawned));
+    throw CliError("cannot write " + path + ": the program " + args[0] + " was not found; videos are made by ffmpeg (" +
+                   kWhereFfmpegComesFrom + ")");
+  } catch (const CliError& error) {
+    Forget(slot_);
+    throw CliError("cannot write " + path + ": cannot start " + args[0] + ": " + error.what());
   }
-  pid_ = pid;
-  NoteChildProcess(pid_);
 }
 
 VideoOutput::~VideoOutput() {
   if (!finished_) Stop();
-  if (errors_ >= 0) close(errors_);
 }
 
 void VideoOutput::Stop() {
-  if (pipe_ >= 0) close(pipe_);
-  pipe_ = -1;
-  if (pid_ > 0) {
-    kill(static_cast<pid_t>(pid_), SIGKILL);
-    waitpid(static_cast<pid_t>(pid_), nullptr, 0);
-    NoteChildProcess(0);
-    pid_ = 0;
-  }
+  if (process_) process_->Kill();
   std::error_code ignored;
-  std::filesystem::remove(temporary_, ignored);
+  std::filesystem::remove(FsPath(temporary_), ignored);
   Forget(slot_);
 }
 
 std::string VideoOutput::Failure(const std::string& what) {
   // ffmpeg's last line of complaint, if it made one.
-  std::string text;
-  char buffer[4096];
-  ssize_t got = 0;
-  lseek(errors_, 0, SEEK_SET);
-  while ((got = read(errors_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  std::string text = process_->ErrorOutput();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t lastLine = text.find_last_of('\n');
   const std::string last = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
@@ -143,23 +113,13 @@ std::string VideoOutput::Failure(const std::string& what) {
 
 namespace {
 
-// How an ffmpeg that did not succeed ended, from its wait status.
-std::string HowItEnded(int status) {
-  if (WIFEXITED(status)) return "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-  return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+// How an ffmpeg that did not succeed ended.
+std::string HowItEnded(const ProcessEnd& end) {
+  if (end.exited) return "ffmpeg failed (exit status " + std::to_string(end.code) + ")";
+  return "ffmpeg was killed by signal " + std::to_string(end.code);
 }
 
 }  // namespace
-
-int VideoOutput::CloseAndWait() {
-  close(pipe_);
-  pipe_ = -1;
-  int status = 0;
-  waitpid(static_cast<pid_t>(pid_), &status, 0);
-  NoteChildProcess(0);
-  pid_ = 0;
-  return status;
-}
 
 void VideoOutput::AddFrame(const PixelFrame& frame) {
   if (frame.depth != 8 || frame.width != width_ || frame.height != height_ || !IsOpaqueGray(frame))
@@ -168,39 +128,34 @@ void VideoOutput::AddFrame(const PixelFrame& frame) {
   uint8_t* out = gray.data();
   for (int32_t y = 0; y < height_; ++y)
     for (int32_t x = 0; x < width_; ++x) *out++ = PixelAt(frame, x, y)[1];
-  for (size_t sent = 0; sent < gray.size();) {
-    const ssize_t wrote = write(pipe_, gray.data() + sent, gray.size() - sent);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      // ffmpeg has gone: say why.
-      const int status = CloseAndWait();
-      // Whether ffmpeg quit before or after the frames so far fitted in the
-      // pipe is a matter of timing: report its failure the same way.
-      const std::string message =
-          Failure(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "ffmpeg stopped taking frames" : HowItEnded(status));
-      Stop();
-      throw CliError(message);
-    }
-    sent += static_cast<size_t>(wrote);
+  if (!process_->Write(gray.data(), gray.size())) {
+    // ffmpeg has gone: say why. Whether it quit before or after the frames
+    // so far fitted in the pipe is a matter of timing: report its failure the
+    // same way.
+    const ProcessEnd end = process_->CloseAndWait();
+    const std::string message =
+        Failure(end.exited && end.code == 0 ? "ffmpeg stopped taking frames" : HowItEnded(end));
+    Stop();
+    throw CliError(message);
   }
 }
 
 void VideoOutput::Finish() {
-  const int status = CloseAndWait();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const std::string message = Failure(HowItEnded(status));
+  const ProcessEnd end = process_->CloseAndWait();
+  if (!end.exited || end.code != 0) {
+    const std::string message = Failure(HowItEnded(end));
     Stop();
     throw CliError(message);
   }
   // An ffmpeg that ends well without writing (a wrapper, a broken build)
   // is a failure of its own, not a missing file of ours.
   std::error_code error;
-  if (!std::filesystem::exists(temporary_, error) || std::filesystem::file_size(temporary_, error) == 0) {
+  if (!std::filesystem::exists(FsPath(temporary_), error) || std::filesystem::file_size(FsPath(temporary_), error) == 0) {
     const std::string message = Failure("ffmpeg wrote nothing, though it reported success");
     Stop();
     throw CliError(message);
   }
-  std::filesystem::rename(temporary_, path_, error);
+  std::filesystem::rename(FsPath(temporary_), FsPath(path_), error);
   if (error) {
     Stop();
     throw CliError("cannot write " + path_ + ": " + error.message());

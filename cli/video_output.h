@@ -3,13 +3,15 @@
 // 4444 in .mov, a looping .gif). ffmpeg writes to a hidden temporary file
 // beside the target, which is renamed when ffmpeg has finished cleanly, so a
 // failure or a signal leaves no partial video. $VORTELLE_FFMPEG names another
-// ffmpeg program than the one on the PATH.
+// ffmpeg program than the one on the PATH (ffmpeg.exe on Windows).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cli/file_format.h"
+#include "cli/piped_process.h"
 #include "host_library/pixel_frame.h"
 
 namespace vortelle {
@@ -35,15 +37,11 @@ class VideoOutput {
 
  private:
   void Stop();
-  // Ends the frames and waits for ffmpeg; its wait status.
-  int CloseAndWait();
   std::string Failure(const std::string& what);
 
   std::string path_, temporary_;
   int slot_ = -1;
-  long pid_ = 0;
-  int pipe_ = -1;
-  int errors_ = -1;  // ffmpeg's standard error, an unnamed file
+  std::unique_ptr<PipedProcess> process_;  // ffmpeg
   int32_t width_ = 0, height_ = 0;
   bool finished_ = false;
 };

@@ -4,10 +4,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(_triple x86_64-w64-mingw32)
-# The win32 thread model needs no winpthread DLL; fall back to the default
-# alternative where the -win32 names are missing.
-find_program(CMAKE_C_COMPILER NAMES ${_triple}-gcc-win32 ${_triple}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${_triple}-g++-win32 ${_triple}-g++ REQUIRED)
+# The posix thread model: the studio's HTTP server needs std::thread, which
+# the win32 model lacks. Its winpthread is linked in statically (below), so
+# no binary needs a DLL for it.
+find_program(CMAKE_C_COMPILER NAMES ${_triple}-gcc-posix REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${_triple}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${_triple}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${_triple})

@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <dlfcn.h>
 #include <elf.h>
@@ -28,15 +30,37 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-std::string LastWindowsError() {
-  char* text = nullptr;
+// The system's message for the last error, with its inserts filled in:
+// "%1" is subject (the file the call was about), and any other insert,
+// which the call had no value for, is left out.
+std::string LastWindowsError(const std::string& subject) {
+  wchar_t* text = nullptr;
   const DWORD code = GetLastError();
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = text ? text : "error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (!text) return "error " + std::to_string(code);
+  const std::wstring wide(text);
+  LocalFree(text);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string raw(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, raw.data(), size, nullptr, nullptr);
+
+  std::string message;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '%' || i + 1 == raw.size() || raw[i + 1] < '1' || raw[i + 1] > '9') {
+      message += raw[i];
+      continue;
+    }
+    const bool first = raw[i + 1] == '1' && (i + 2 == raw.size() || raw[i + 2] < '0' || raw[i + 2] > '9');
+    ++i;
+    while (i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '9') ++i;
+    if (i + 1 < raw.size() && raw[i + 1] == '!') i = std::min(raw.find('!', i + 2), raw.size() - 1);  // "%1!s!"
+    if (first) message += subject;
+  }
+  // One line, without the trailing full stop or the space an empty insert left.
+  for (char& c : message)
+    if (c == '\r' || c == '\n') c = ' ';
+  while (!message.empty() && (message.back() == ' ' || message.back() == '.')) message.pop_back();
   return message;
 }
 #else
@@ -88,7 +112,7 @@ ModuleHandle OpenPluginModule(const std::string& path) {
   // No error dialog boxes from the loader: this is a command-line program.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   HMODULE module = LoadLibraryW(Wide(path).c_str());
-  if (!module) throw HostError("cannot load plug-in " + path + ": " + LastWindowsError());
+  if (!module) throw HostError("cannot load plug-in " + path + ": " + LastWindowsError(path));
   return ModuleHandle(module);
 #else
   if (!std::filesystem::is_regular_file(path, error)) throw HostError("plug-in not found: " + path);

@@ -8,10 +8,20 @@
 
 namespace vortelle {
 
-// Checks path, relative to root, and returns it in plain form ("a/./b" →
-// "a/b"). Throws StudioError with the reason when it is empty, absolute, has
-// a ".." part, starts with "-", or reaches outside root through a symbolic
-// link (of the folders that already exist, or the file itself).
-std::string ConfinedPath(const std::filesystem::path& root, const std::string& path);
+#ifdef _WIN32
+constexpr bool kWindowsPathRules = true;
+#else
+constexpr bool kWindowsPathRules = false;
+#endif
+
+// Checks path (UTF-8, folders separated by "/"), relative to root, and
+// returns it in plain form ("a/./b" → "a/b"). Throws StudioError with the
+// reason when it is empty, absolute, has a ".." part, starts with "-", or
+// reaches outside root through a symbolic link (of the folders that already
+// exist, or the file itself). Windows' rules also refuse a colon (a drive,
+// "C:x.png", or a stream, "x.png:s"), device names (CON, NUL, COM1, "nul.png"
+// …), characters Windows does not take and parts ending in a dot or space.
+std::string ConfinedPath(const std::filesystem::path& root, const std::string& path,
+                         bool windowsRules = kWindowsPathRules);
 
 }  // namespace vortelle

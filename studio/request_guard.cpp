@@ -1,10 +1,10 @@
 #include "studio/request_guard.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 #include <random>
+
+#include "studio/platform.h"
 
 namespace vortelle {
 namespace {

@@ -1,21 +1,12 @@
 #include "studio/server_socket.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <thread>
 
+#include "studio/platform.h"
+
 namespace vortelle {
 namespace {
-
-// SO_REUSEADDR only, so a studio started again binds while its last run's
-// connections linger in TIME_WAIT; Linux still lets only one socket listen
-// on a port with it. cpp-httplib's default adds SO_REUSEPORT, with which a
-// second studio would share the port and take half the page's requests.
-void OwnPort(socket_t sock) {
-  const int yes = 1;
-  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
 
 // An idle thread waits this long for a connection before it ends.
 constexpr auto kThreadIdle = std::chrono::seconds(30);
@@ -23,7 +14,7 @@ constexpr auto kThreadIdle = std::chrono::seconds(30);
 }  // namespace
 
 StudioHttpServer::StudioHttpServer() {
-  set_socket_options(OwnPort);
+  set_socket_options(ClaimPortAlone);
   set_keep_alive_timeout(kIdleSeconds);
   set_read_timeout(kIdleSeconds, 0);
   set_write_timeout(kWriteSeconds, 0);

@@ -1,12 +1,5 @@
 #include "studio/studio_server.h"
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,12 +14,14 @@
 #include "cli/loop_render.h"
 #include "cli/preset.h"
 #include "cli/preset_library.h"
+#include "cli/utf8_files.h"
 #include "host_library/host_error.h"
 #include "studio/effect_summary.h"
 #include "studio/export_format.h"
 #include "studio/export_jobs.h"
 #include "studio/export_path.h"
 #include "studio/look.h"
+#include "studio/platform.h"
 #include "studio/render_lanes.h"
 #include "studio/request_guard.h"
 #include "studio/server_socket.h"
@@ -301,7 +296,7 @@ void AddRoutes(StudioServer::State& state) {
     // one run names it whole, whatever the process's working folder.
     std::vector<std::string> run = args;
     for (std::string& arg : run)
-      if (arg == "--output=" + path) arg = "--output=" + (state.settings.folder / path).string();
+      if (arg == "--output=" + path) arg = "--output=" + Utf8Path(state.settings.folder / FsPath(path));
     const int id = state.exports.Start(run, path);
     Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
   }));
@@ -329,24 +324,24 @@ void AddRoutes(StudioServer::State& state) {
 // Why binding failed, in the system's words.
 std::string BindFailure(const std::string& address, int port) {
   const bool v6 = address.find(':') != std::string::npos;
-  const int probe = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
-  if (probe < 0) return std::strerror(errno);
+  const SocketHandle probe = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+  if (probe == kNoSocket) return LastSocketError();
   int result = -1;
   if (v6) {
     sockaddr_in6 where{};
     where.sin6_family = AF_INET6;
     where.sin6_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET6, address.c_str(), &where.sin6_addr) != 1) errno = EADDRNOTAVAIL;
-    else result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
+    if (inet_pton(AF_INET6, address.c_str(), &where.sin6_addr) == 1)
+      result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
   } else {
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) errno = EADDRNOTAVAIL;
-    else result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
+    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) == 1)
+      result = bind(probe, reinterpret_cast<sockaddr*>(&where), sizeof where);
   }
-  const std::string reason = result == 0 ? "refused by the HTTP library" : std::strerror(errno);
-  close(probe);
+  const std::string reason = result == 0 ? "refused by the HTTP library" : LastSocketError();
+  CloseSocket(probe);
   return reason;
 }
 

@@ -15,6 +15,12 @@ const run = promisify(execFile);
 
 export const vortelle = process.env.VORTELLE;
 if (!vortelle) throw new Error('VORTELLE must name the built vortelle binary');
+// The studio under test is VORTELLE's, or another build's: VORTELLE_STUDIO
+// (the Windows vortelle.exe, started through VORTELLE_STUDIO_LOADER, Wine),
+// whose pictures and exports must then equal what VORTELLE writes.
+const studioCommand = process.env.VORTELLE_STUDIO
+  ? [...(process.env.VORTELLE_STUDIO_LOADER ? [process.env.VORTELLE_STUDIO_LOADER] : []), process.env.VORTELLE_STUDIO]
+  : [vortelle];
 
 // Headless, and nothing that reaches the network or downloads anything.
 const chromiumFlags = [
@@ -30,7 +36,8 @@ export function temporaryFolder(prefix) {
 // printed its address.
 export async function startStudio() {
   const folder = temporaryFolder('vortelle-studio-');
-  const child = spawn(vortelle, ['studio', '--port', '0'], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(studioCommand[0], [...studioCommand.slice(1), 'studio', '--port', '0'],
+    { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => {
     stderr += chunk;
@@ -150,6 +157,19 @@ export async function runVortelle(args, cwd) {
 // the binary under test.
 export async function runCommandLine(command, cwd) {
   return run('bash', ['-c', `vortelle() { "$VORTELLE" "$@"; }\n${command}`], { cwd, env: { ...process.env, VORTELLE: vortelle } });
+}
+
+// Whether two PNG files hold the same picture. From the studio's own build
+// they must be the same bytes; another build's (the Windows one, whose PNGs
+// are deflated by zlib, not libdeflate) must hold the same pixels, depth and
+// colour type.
+export function samePng(a, b) {
+  const first = readFileSync(a), second = readFileSync(b);
+  if (!process.env.VORTELLE_STUDIO) return first.equals(second);
+  const x = PNG.sync.read(first, { skipRescale: true }), y = PNG.sync.read(second, { skipRescale: true });
+  return x.width === y.width && x.height === y.height && x.depth === y.depth && x.colorType === y.colorType &&
+    Buffer.from(x.data.buffer, x.data.byteOffset, x.data.byteLength)
+      .equals(Buffer.from(y.data.buffer, y.data.byteOffset, y.data.byteLength));
 }
 
 // An 8-bit gray PNG as {width, height, gray}.

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   dragSlider, drawnLook, launchChromium, lookOptions, openStudio, previewGray, readGrayPng,
-  referencePicture, runCommandLine, runVortelle, setFrame, startStudio, temporaryFolder, waitForPicture,
+  referencePicture, runCommandLine, runVortelle, samePng, setFrame, startStudio, temporaryFolder, waitForPicture,
 } from './harness.mjs';
 
 let studio;
@@ -215,9 +215,9 @@ test('an export writes the file vortelle writes, and its command line writes it 
       const elsewhere = temporaryFolder('vortelle-command-');
       await runCommandLine(command, elsewhere);
       for (const file of c.files) {
-        const exported = readFileSync(join(studio.folder, file));
-        assert.ok(exported.equals(readFileSync(join(reference, file))), `${file} equals vortelle's`);
-        assert.ok(readFileSync(join(elsewhere, file)).equals(exported), `"${command}" writes the same ${file}`);
+        const exported = join(studio.folder, file);
+        assert.ok(samePng(exported, join(reference, file)), `${file} equals vortelle's`);
+        assert.ok(samePng(join(elsewhere, file), exported), `"${command}" writes the same ${file}`);
       }
     });
   }

@@ -1,7 +1,8 @@
 // The Windows build of vortelle, cross-built with mingw, run under Wine with
-// the Windows build of the plug-in: the same frames as the Linux build, in 8-
-// and 16-bit PNG; file names beyond ASCII for output, folders, presets and the
-// plug-in; and a help that offers only what this build writes.
+// the Windows build of the plug-in: the same frames as the Linux build, in
+// every format, read back by oiiotool; file names beyond ASCII for output,
+// folders, presets and the plug-in; and a help that offers what this build
+// writes.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
+#include "tests/cli/oiio_image.h"
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -58,6 +60,107 @@ TEST_F(WindowsBuild, RendersTheSameFramesAsTheLinuxBuild) {
   }
 }
 
+// EXR, TIFF and JPEG come from other libraries on Windows (tinyexr, and
+// libtiff and libjpeg-turbo built from Debian's sources), so each file must
+// read as the Linux build's does — format, channels, sample type and
+// compression — and hold the same samples, for every flow type.
+TEST_F(WindowsBuild, WritesEveryFormatAsTheLinuxBuildDoes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"float.exr", {}},
+      {"half.exr", {"--depth", "16"}},
+      {"float-piz.exr", {"--compression", "piz"}},
+      {"half-piz.exr", {"--depth", "16", "--compression", "piz"}},
+      {"half-none.exr", {"--depth", "16", "--compression", "none"}},
+      {"levels.exr", {"--depth", "8"}},
+      {"8.tif", {}},
+      {"16.tif", {"--depth", "16"}},
+      {"float.tif", {"--depth", "32"}},
+      {"float-lzw.tif", {"--depth", "32", "--compression", "lzw"}},
+      {"q90.jpg", {"--quality", "90"}},
+  };
+  const TempFolder folder;
+  for (const char* flowType : {"directional", "swirl", "turbulence"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(flowType) + " " + c.name);
+      // 61 rows: a last EXR chunk of 13 lines (ZIP) or 29 (PIZ).
+      const std::vector<std::string> args =
+          Concat(Concat({"--width", "47", "--height", "61", "--flow-type", flowType}, kLookOptions), c.options);
+      const std::string windowsFile = folder.Path(std::string("windows-") + flowType + "-" + c.name);
+      const std::string linuxFile = folder.Path(std::string("linux-") + flowType + "-" + c.name);
+      const RunResult windows = RunProgram(WindowsVortelle(), Concat({"render", "-o", windowsFile}, args));
+      ASSERT_EQ(windows.status, 0) << windows.err;
+      const RunResult linux = RunVortelle(Concat({"render", "-o", linuxFile}, args));
+      ASSERT_EQ(linux.status, 0) << linux.err;
+      const OiioImage fromWindows = ReadWithOiio(windowsFile), fromLinux = ReadWithOiio(linuxFile);
+      EXPECT_EQ(fromWindows.format, fromLinux.format);
+      EXPECT_EQ(fromWindows.type, fromLinux.type);
+      EXPECT_EQ(fromWindows.channels, fromLinux.channels);
+      EXPECT_EQ(fromWindows.compression, fromLinux.compression);
+      EXPECT_EQ(fromWindows.width, 47);
+      EXPECT_EQ(fromWindows.height, 61);
+      EXPECT_TRUE(fromWindows.samples == fromLinux.samples);
+      // oiiotool's own comparison, failing on any difference at all.
+      const RunResult diff =
+          RunProgram(OiiotoolProgram(), {"--fail", "0", "--failpercent", "0", "--diff", windowsFile, linuxFile});
+      EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+    }
+  }
+}
+
+// Videos through ffmpeg.exe, here a mingw-built stand-in that checks the
+// pipe protocol and keeps the frames it was given: they must be the Linux
+// build's loop frames, in order.
+TEST_F(WindowsBuild, FeedsFfmpegExeTheLinuxBuildsFramesOverThePipe) {
+  const TempFolder folder;
+  const std::string fakeFfmpeg = "Z:" + std::string(VORTELLE_WINDOWS_BUILD) + "/tests/windows/fake_ffmpeg.exe";
+  const std::vector<std::string> args = Concat({"loop", "--frames", "3", "--width", "16", "--height", "12"}, kLookOptions);
+  RunResult run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "loop.mp4"}),
+                             RunOptions{folder.path(), {"VORTELLE_FFMPEG=" + fakeFfmpeg}, ""});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunVortelle(Concat(args, {"-o", "linux_#.png"}), folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string expected = "16x12 3 libx264\n";
+  for (int k = 0; k < 3; ++k)
+    for (const double sample : ReadPng(folder.Path("linux_" + std::to_string(k) + ".png")).samples)
+      expected += static_cast<char>(sample);
+  EXPECT_TRUE(ReadFile(folder.Path("loop.mp4")) == expected) << "the frames ffmpeg.exe received differ";
+
+  // A missing ffmpeg and a failing one: one line each, no video left.
+  run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "none.webm"}),
+                   RunOptions{folder.path(), {"VORTELLE_FFMPEG=no-such-ffmpeg.exe"}, ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("vortelle: cannot write none.webm: the program no-such-ffmpeg.exe was not found; videos are "
+                         "made by ffmpeg (ffmpeg.exe on the PATH, or named by VORTELLE_FFMPEG)"),
+            std::string::npos)
+      << run.err;
+  run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "failed.mov"}),
+                   RunOptions{folder.path(), {"VORTELLE_FFMPEG=" + fakeFfmpeg, "FAKE_FFMPEG_FAIL=1"}, ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write failed.mov: ffmpeg failed (exit status 1): fake ffmpeg: Unknown encoder "
+                         "'prores_ks'"),
+            std::string::npos)
+      << run.err;
+  std::vector<std::string> expectedFiles = {"linux_0.png", "linux_1.png", "linux_2.png", "loop.mp4"};
+  EXPECT_EQ(folder.Files(), expectedFiles);
+}
+
+// A plug-in file Windows cannot load: the system's message, filled in.
+TEST_F(WindowsBuild, FillsInTheSystemsMessageForAPlugInItCannotLoad) {
+  const TempFolder folder;
+  WriteFile(folder.Path("whalf.aex"), std::string(512, 'x'));
+  for (const char* plugin : {"whalf.aex", VORTELLE_PLUGIN_SO}) {
+    const RunResult run = RunProgram(WindowsVortelle(), {"info", "--plugin", plugin}, folder.path());
+    EXPECT_EQ(run.status, 1) << plugin;
+    EXPECT_NE(run.err.find(std::string("vortelle: cannot load plug-in ") + plugin + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('%'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
 // One frame spread over the Windows build's own threads, under Wine.
 TEST_F(WindowsBuild, SpreadsAFrameOverThreadsWithTheLinuxBytes) {
   const TempFolder folder;
@@ -100,26 +203,29 @@ TEST_F(WindowsBuild, WritesAndReadsFileNamesBeyondAscii) {
   EXPECT_NE(run.err.find("cannot read preset nïx 日本.json: No such file or directory"), std::string::npos) << run.err;
 }
 
-TEST_F(WindowsBuild, OffersOnlyWhatItWrites) {
+TEST_F(WindowsBuild, OffersWhatItWritesAndServes) {
   RunResult run = RunProgram(WindowsVortelle(), {"info"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Read from     property list"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Match name    Braxo_Vortelle"), std::string::npos) << run.out;
 
-  for (const char* command : {"render", "loop"}) {
-    SCOPED_TRACE(command);
-    run = RunProgram(WindowsVortelle(), {"help", command});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("PNG 8 (default) or 16"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--flow-type ITEM"), std::string::npos) << run.out;
-    for (const char* absent : {".exr", "EXR", ".tif", "TIFF", ".jpg", "--quality", "--compression", ".mp4", "video", "--fps"})
-      EXPECT_EQ(run.out.find(absent), std::string::npos) << absent << " in\n" << run.out;
-  }
+  run = RunProgram(WindowsVortelle(), {"help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("studio"), std::string::npos) << run.out;
+  run = RunProgram(WindowsVortelle(), {"help", "render"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* offered : {"PNG 8 (default) or 16", "EXR 32 (float, default), 16 (half)", "TIFF 8 (default), 16 or 32",
+                              "EXR zip (default), piz or none", "--quality", "--flow-type ITEM"})
+    EXPECT_NE(run.out.find(offered), std::string::npos) << offered << " not in\n" << run.out;
+  EXPECT_EQ(run.out.find("dwaa"), std::string::npos) << run.out;  // tinyexr writes no DWAA
+  run = RunProgram(WindowsVortelle(), {"help", "loop"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(".mp4"), std::string::npos) << run.out;
 
   const TempFolder folder;
-  run = RunProgram(WindowsVortelle(), {"-o", folder.Path("map.exr")});
+  run = RunProgram(WindowsVortelle(), {"--compression", "dwaa", "-o", folder.Path("map.exr")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("this build of vortelle does not write exr files; it writes .png"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--compression \"dwaa\": exr files take zip, piz or none"), std::string::npos) << run.err;
   run = RunProgram(WindowsVortelle(), {"--depth", "32", "-o", folder.Path("map.png")});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--depth 32: png files take --depth 8 or 16"), std::string::npos) << run.err;

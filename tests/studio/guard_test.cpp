@@ -81,6 +81,25 @@ TEST(ExportPath, RefusesEveryPathThatCouldLeaveTheFolder) {
   EXPECT_TRUE(test::FilesUnder(root.path()).size() == 4u) << "checking made nothing";
 }
 
+// The Windows build's rules, checked here on any system: drives, streams,
+// devices, UNC names and the names Windows changes are refused; names that
+// only look like them are not.
+TEST(ExportPath, RefusesWhatWindowsWouldReadAsAnotherPlace) {
+  test::TempFolder root;
+  for (const char* path : {"C:/a.png", "C:a.png", "c:\\a.png", "\\\\server\\share\\a.png", "//server/share/a.png",
+                           "file.png:stream", "a.png::$DATA", "NUL", "nul.png", "exports/CON.png", "Aux", "prn.tar.gz",
+                           "COM1.png", "lpt9", "COM\xC2\xB9.png", "NUL .png", "conin$.png", "a.png.", "a.png ", "a?.png",
+                           "a*.png", "a|b.png", "a\"b.png", "a<b.png", "folder./a.png", "a\x01.png"}) {
+    EXPECT_THROW(ConfinedPath(root.path(), path, true), StudioError) << path;
+  }
+  for (const char* path : {"console.png", "nullity/a.png", "COM10.png", "lpt.png", "a.b.png", ".hidden.png",
+                           "shot_####/f.png", "f_%04d.png", "ünï 日本.png"}) {
+    EXPECT_EQ(ConfinedPath(root.path(), path, true), path);
+  }
+  EXPECT_EQ(ConfinedPath(root.path(), "a:b.png", false), "a:b.png") << "a colon is a name's own on Linux";
+  EXPECT_TRUE(test::FilesUnder(root.path()).empty());
+}
+
 TEST(ShellWords, CommandsReadBackInAShellAsTheArgumentsGiven) {
   EXPECT_EQ(CommandText({"vortelle", "render", "--scale=5", "--flow-type=Swirl", "--output=exports/look.png"}),
             "vortelle render --scale 5 --flow-type Swirl -o exports/look.png");
