@@ -17,8 +17,9 @@ constexpr const char* kMediaCoreFolder = "\\Adobe\\Common\\Plug-ins\\7.0\\MediaC
 
 std::vector<std::string> PluginSearchPaths() {
   const std::string folder = ExecutableFolder();
-  std::vector<std::string> paths = {folder + DefaultPluginFileName(),
-                                    folder + "../lib/vortelle/" + DefaultPluginFileName()};
+  // Written out plainly: /usr/lib/vortelle/Vortelle.so, not /usr/bin/../lib/...
+  const std::string library = Utf8Path(FsPath(folder + "../lib/vortelle/" + DefaultPluginFileName()).lexically_normal());
+  std::vector<std::string> paths = {folder + DefaultPluginFileName(), library};
 #ifdef _WIN32
   if (const std::string programFiles = EnvironmentVariable("ProgramFiles"); !programFiles.empty())
     paths.push_back(programFiles + kMediaCoreFolder + DefaultPluginFileName());
