@@ -63,6 +63,18 @@ std::set<std::string> HelpOptions(const std::string& help) {
   return options;
 }
 
+// The options a manual page's text lists as entries ("       -o, --output FILE"),
+// not those its examples mention.
+std::set<std::string> ManOptions(const std::string& text) {
+  std::set<std::string> options;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("       -", 0) != 0) continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word && word[0] == '-';) options.insert(word.substr(0, word.find(',')));
+  }
+  return options;
+}
+
 class Packages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -235,9 +247,7 @@ TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
     SCOPED_TRACE(command);
     const std::set<std::string> help = HelpOptions(RunVortelle({"help", command}).out);
     ASSERT_GT(help.size(), 2u);
-    for (const std::string& option : help)
-      EXPECT_TRUE(std::regex_search(sections[command], std::regex("(^|[ ,])" + option + "([ ,.\n]|$)")))
-          << option << " is missing from the manual page's " << command << " section";
+    EXPECT_EQ(ManOptions(sections[command]), help);
   }
 }
 
