@@ -20,6 +20,7 @@
 #include "cli/command_line.h"
 #include "cli/frame_pattern.h"
 #include "cli/image_output.h"
+#include "cli/info_json.h"
 #include "cli/info_report.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/job_settings.h"
@@ -146,7 +147,7 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
     if (!effect) return Fail(loadError, kExitFailed);
     // The pool started at load has a thread per core; --threads replaces it.
     if (const int threads = ResolveThreads(line); threads > 0) effect->pool = std::make_unique<ThreadPool>(threads);
-    if (line.command == "info") std::fputs(InfoReport(*effect).c_str(), stdout);
+    if (line.command == "info") std::fputs((line.json ? InfoJson(*effect) : InfoReport(*effect)).c_str(), stdout);
     else if (line.command == "loop") RunLoopJob(*effect, line);
     else if (line.command == "studio") return RunStudioCommand(studio, *effect, line);
     else RunRenderJob(*effect, line);

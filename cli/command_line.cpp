@@ -6,6 +6,7 @@
 #include "cli/file_format.h"
 #include "cli/param_text.h"
 #include "cli/plugin_search.h"
+#include "cli/preset_library.h"
 #include "cli/suggest.h"
 #include "host_library/effect_host.h"
 #include "host_library/plugin_module.h"
@@ -36,6 +37,8 @@ std::string RenderExamples() {
       "  vortelle render --random-seed 17 --save-preset look.json\n"
       "                                             save the look only, render nothing\n"
       "  vortelle render --preset look.json --contrast 2 -o look2.png\n"
+      "  vortelle render --preset marble -o marble.png\n"
+      "                                             a look that ships with vortelle\n"
       "  vortelle render -o - | display -           the PNG to another program (ImageMagick)\n"
       "Effect values are given as in the host: sliders and angles (degrees) as\n"
       "decimal numbers, Flow Type by item name or number, Offset as X,Y in pixels.";
@@ -140,6 +143,15 @@ std::string LoopOutputHelp() {
   return help + ". - writes the frames to standard output one after another. Missing folders are made";
 }
 
+// The looks found beside this vortelle are named in the help.
+std::string PresetHelp() {
+  const std::vector<std::string> names = ShippedPresetNames(ShippedPresetFolders());
+  std::string looks;
+  for (size_t i = 0; i < names.size(); ++i) looks += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return "Effect values (and frame settings) from a JSON preset file, or a look that ships with vortelle by name" +
+         (looks.empty() ? std::string() : ": " + looks) + "; - reads standard input. Options given here win";
+}
+
 std::string Unit(const ParamDecl& decl) {
   switch (decl.kind) {
     case ParamKind::kPoint: return "X,Y";
@@ -205,9 +217,7 @@ void AddFrameOptions(CLI::App* app, CommandLine& line) {
 }
 
 void AddEffectOptions(CLI::App* app, CommandLine& line, const std::vector<ParamDecl>* decls) {
-  AddText(app, "--preset", line.preset,
-          "Effect values (and frame settings) from a JSON preset; - reads standard input. Options given here win",
-          "FILE", kEffectGroup);
+  AddText(app, "--preset", line.preset, PresetHelp(), "NAME|FILE", kEffectGroup);
   if (!decls) return;
   for (const ParamDecl* decl : SettableParams(*decls)) {
     AddText(app, line.effectOptions[decl->index], line.effectTexts[decl->index], EffectOptionHelp(*decl), Unit(*decl),
@@ -360,6 +370,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   studio->footer(StudioExamples() + missing);
 
   CLI::App* info = AddCommand(app, "info", "Show the plug-in's identity and its declared parameters");
+  info->add_flag("--json", line.json, "The same as JSON, for programs: option names, types, ranges, defaults, items");
   AddPluginOption(info, line);
 
   CLI::App* help = AddCommand(app, "help", "Show the help of vortelle or of one command");

@@ -33,6 +33,8 @@ struct CommandLine {
   // Studio
   std::optional<std::string> port, listen;
   bool open = false;
+  // Info
+  bool json = false;
 };
 
 // The studio's port when --port is not given.

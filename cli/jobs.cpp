@@ -16,6 +16,7 @@
 #include "cli/loop_render.h"
 #include "cli/output_file.h"
 #include "cli/preset.h"
+#include "cli/preset_library.h"
 #include "cli/progress.h"
 #include "cli/video_output.h"
 
@@ -24,8 +25,8 @@ namespace {
 
 Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
   if (!line.preset) return {};
-  if (line.preset->empty()) throw UsageError("--preset needs a file name (- for standard input)");
-  return ReadPreset(*line.preset, effect.decls);
+  if (line.preset->empty()) throw UsageError("--preset needs a file name or a look's name (- for standard input)");
+  return ReadPreset(PresetPath(*line.preset, ShippedPresetFolders()), effect.decls);
 }
 
 void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, const ParamValues& values,

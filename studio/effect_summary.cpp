@@ -5,6 +5,7 @@
 #include "cli/loop_render.h"
 #include "cli/param_text.h"
 #include "effect/param_table.h"
+#include "host_library/fixed_point.h"
 #include "studio/look.h"
 #include "studio/studio_server.h"
 
@@ -50,6 +51,10 @@ Json EffectSummary(const LoadedEffect& effect, const FrameShape& frame) {
       param["sliderMax"] = RangeNumber(*decl, decl->sliderMax);
       param["precision"] = decl->precision;
     }
+    // Angles and point coordinates reach the effect as the host's fixed-point
+    // numbers: a value is rounded to a multiple of step, which must lie in min..max.
+    if (decl->kind == ParamKind::kAngle || decl->kind == ParamKind::kPoint)
+      param["hostRange"] = {{"min", kFixedMin}, {"max", kFixedMax}, {"step", 1.0 / 65536.0}};
     if (decl->kind == ParamKind::kPopup) param["items"] = decl->items;
     if (decl->kind == ParamKind::kPoint) {
       param["defaultPercent"] = {decl->dephaultX, decl->dephaultY};
@@ -66,8 +71,11 @@ Json EffectSummary(const LoadedEffect& effect, const FrameShape& frame) {
     for (const DepthChoice& depth : format.depths) depths.push_back(depth.bits);
     Json compressions = Json::array();
     for (const char* compression : format.compressions) compressions.push_back(compression);
+    Json extensions = Json::array();
+    for (const char* extension : format.extensions) extensions.push_back(extension);
     exports.push_back({{"format", format.name},
                        {"extension", format.extensions.front()},
+                       {"extensions", extensions},
                        {"video", format.video},
                        {"depths", depths},
                        {"compressions", compressions}});

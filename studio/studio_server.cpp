@@ -19,8 +19,10 @@
 #include "cli/job_settings.h"
 #include "cli/loop_render.h"
 #include "cli/preset.h"
+#include "cli/preset_library.h"
 #include "host_library/host_error.h"
 #include "studio/effect_summary.h"
+#include "studio/export_format.h"
 #include "studio/export_jobs.h"
 #include "studio/export_path.h"
 #include "studio/look.h"
@@ -148,6 +150,10 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
   if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
   if (!body.contains("path") || !body["path"].is_string()) throw StudioError("the export needs a path");
   path = ConfinedPath(state.settings.folder, body["path"].get<std::string>());
+  if (body.contains("format")) {
+    if (!body["format"].is_string()) throw StudioError("format must be a format's name, such as \"png\"");
+    CheckExportFormat(path, body["format"].get<std::string>());
+  }
   LookValues(state.effect, look);  // a bad value is refused now, not when the export runs
   std::vector<std::string> args = {"vortelle", kind == "loop" ? "loop" : "render"};
   for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
@@ -194,8 +200,13 @@ std::string PresetText(const StudioServer::State& state, const Json& body) {
 }
 
 Json LookOfPreset(const StudioServer::State& state, const Json& body) {
-  if (!body.contains("text") || !body["text"].is_string()) throw StudioError("the preset's text is missing");
-  const Preset preset = ReadPresetText(body["text"].get<std::string>(), "the preset", state.effect.decls);
+  // A look that ships is read from its file, as `--preset NAME` reads it.
+  const bool named = body.contains("name") && body["name"].is_string();
+  if (!named && (!body.contains("text") || !body["text"].is_string()))
+    throw StudioError("the preset's text (or a look's name) is missing");
+  const Preset preset =
+      named ? ReadPreset(LookPath(body["name"].get<std::string>(), state.settings.looks), state.effect.decls)
+            : ReadPresetText(body["text"].get<std::string>(), "the preset", state.effect.decls);
   FrameShape frame;
   if (preset.frame.width) frame.width = *preset.frame.width;
   if (preset.frame.height) frame.height = *preset.frame.height;
@@ -243,7 +254,9 @@ void ServeFile(const StudioServer::State& state, const httplib::Request& request
 void AddRoutes(StudioServer::State& state) {
   httplib::Server& server = state.server;
   server.Get("/api/effect", Guarded([&state](const httplib::Request&, httplib::Response& response) {
-    Answer(response, 200, EffectSummary(state.effect, state.settings.frame));
+    Json summary = EffectSummary(state.effect, state.settings.frame);
+    summary["looks"] = ShippedPresetNames(state.settings.looks);
+    Answer(response, 200, summary);
   }));
   server.Post("/api/render", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     RenderPreview(state, request, response);

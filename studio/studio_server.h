@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/frame_fit.h"
+#include "cli/preset_library.h"
 #include "host_library/effect_host.h"
 
 namespace vortelle {
@@ -19,6 +21,7 @@ struct StudioSettings {
   bool wide = false;                   // address reaches beyond this machine
   FrameShape frame;                    // the page's starting frame
   std::filesystem::path folder;        // exports are written only in here
+  std::vector<std::string> looks = ShippedPresetFolders();  // where the looks that ship are found
 };
 
 // Limits that keep any page from exhausting the machine.

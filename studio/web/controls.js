@@ -24,9 +24,19 @@ function rangeLine(param) {
   if (param.kind === 'float' || param.kind === 'int') {
     return `${param.option}: ${param.validMin} to ${param.validMax}, default ${param.default}`;
   }
-  if (param.kind === 'angle') return `${param.option}: degrees, any angle, default ${param.default}`;
+  if (param.kind === 'angle') {
+    const held = param.hostRange ? `${param.hostRange.min} to ${param.hostRange.max}` : 'any angle';
+    return `${param.option}: degrees, ${held}, default ${param.default}`;
+  }
   if (param.kind === 'popup') return `${param.option}: ${param.items.join(', ')}`;
   return `${param.option}: X,Y in pixels of the frame; also drag the preview`;
+}
+
+// True when the host's fixed-point numbers hold x: rounded to a multiple of
+// the step (halves away from zero, as the host rounds), it lies in min..max.
+function hostHolds(range, x) {
+  const held = Math.sign(x) * Math.round(Math.abs(x) / range.step) * range.step;
+  return held >= range.min && held <= range.max;
 }
 
 // The number a box holds, or a one-line reason it holds none.
@@ -37,6 +47,10 @@ function checkNumber(param, text) {
   if (param.kind === 'int' && !Number.isInteger(x)) return { error: `${param.name}: ${text} is not a whole number` };
   if ((param.kind === 'float' || param.kind === 'int') && (x < param.validMin || x > param.validMax)) {
     return { error: `${param.name}: ${text} is outside the valid range ${param.validMin} to ${param.validMax}` };
+  }
+  if (param.hostRange && !hostHolds(param.hostRange, x)) {
+    const unit = param.kind === 'angle' ? 'degrees' : 'pixels';
+    return { error: `${param.name}: ${text} is outside the range the host can hold, ${param.hostRange.min} to ${param.hostRange.max} ${unit}` };
   }
   return { text: trimmed };
 }

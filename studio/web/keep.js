@@ -14,6 +14,11 @@ function defaultPath(kind, format) {
   return kind === 'frames' ? `exports/look_####${format.extension}` : `exports/look${format.extension}`;
 }
 
+// The path's extension, lower case, with its dot ('' for none).
+function extensionOf(path) {
+  return (/\.[^./]*$/.exec(path)?.[0] ?? '').toLowerCase();
+}
+
 export function createKeep({ effect, current, settings, adopt, report, ok }) {
   const kind = byId('export-kind');
   const format = byId('export-format');
@@ -46,6 +51,27 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     if (f && (path.value === '' || path.value === autoPath)) {
       autoPath = defaultPath(kind.value, f);
       path.value = autoPath;
+    } else if (f) {
+      path.value = withExtension(path.value, f);
+    }
+  }
+
+  // The path ending in the format's extension: a format's extension is
+  // replaced, any other text after a dot is kept and the extension added.
+  function withExtension(text, f) {
+    const extension = extensionOf(text);
+    if (f.extensions.includes(extension)) return text;
+    const known = effect.exports.some((other) => other.extensions.includes(extension));
+    return (known ? text.slice(0, -extension.length) : text) + f.extension;
+  }
+
+  // A typed path that names another format of this kind chooses that format.
+  function followPath() {
+    const extension = extensionOf(path.value.trim());
+    const named = formatsFor(kind.value).find((f) => f.extensions.includes(extension));
+    if (named && named.format !== format.value) {
+      format.value = named.format;
+      fillDepths();
     }
   }
 
@@ -53,6 +79,8 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
   function exportBody() {
     const f = chosenFormat();
     const body = { look: current(), kind: kind.value === 'image' ? 'image' : 'loop', path: path.value.trim() };
+    // The server refuses a path whose extension names another format.
+    if (f) body.format = f.format;
     // The default depth (the first) is left to the command line.
     if (f && !f.video && depth.value !== '' && Number(depth.value) !== f.depths[0]) body.depth = Number(depth.value);
     if (body.kind === 'loop') {
@@ -182,8 +210,28 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     }
   });
 
-  // A path the user typed stays; the default one follows the kind and format.
+  // The looks that ship, loaded by name through the same preset reader.
+  const looks = byId('preset-look');
+  looks.replaceChildren(new Option('Load a look…', ''), ...(effect.looks || []).map((name) => new Option(name, name)));
+  // .row's grid would override the hidden attribute.
+  if (!(effect.looks || []).length) byId('looks-row').style.display = 'none';
+  looks.addEventListener('change', async () => {
+    const name = looks.value;
+    looks.value = '';
+    if (!name) return;
+    try {
+      const { look } = await postJson('/api/preset/load', { name });
+      adopt(look);
+      ok();
+    } catch (e) {
+      report(`${name}: ${e.message}`);
+    }
+  });
+
+  // A path the user typed stays, its extension following the format; the
+  // default one follows the kind and format.
   kind.addEventListener('change', fillFormats);
   format.addEventListener('change', fillDepths);
+  path.addEventListener('change', followPath);
   fillFormats();
 }

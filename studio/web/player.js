@@ -1,7 +1,8 @@
 // Play: Animation Phase runs through the seamless loop, frame k of N showing
 // phase P + 360·k/N as `vortelle loop --frames N` renders it. Frames are
 // fetched one at a time in the "play" lane and cached per look, size and frame
-// count, so from the second cycle on the loop plays from memory at its rate.
+// count; while they are being made the status counts them, and the loop plays
+// from memory at its rate once every frame is cached.
 
 import { renderGray } from './api.js';
 import { lookKey, roundedText, valueText } from './look.js';
@@ -41,6 +42,8 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
   const phaseParam = effect.params.find((p) => p.role === 'phase');
   let playing = false;
   let shown = -1; // the loop frame on screen
+  let shownKey = null; // and its cache key
+  let lastStatus = null;
   let due = 0; // when the next frame is due (performance.now())
   let fetching = null; // the key being fetched
 
@@ -87,20 +90,51 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
     return roundedText({ kind: 'angle' }, degrees);
   }
 
+  // How many of the loop's frames are cached.
+  function madeCount(l) {
+    let made = 0;
+    for (let index = 0; index < l.frames; index++) if (cache.has(l.keyOf(index))) made++;
+    return made;
+  }
+
+  function show(l, index, now) {
+    controls.showPhase(phaseText(l, index));
+    present(canvas, cache.get(l.keyOf(index)), { look: l.look, loopFrame: { index, frames: l.frames }, changedAt: now });
+    shown = index;
+    shownKey = l.keyOf(index);
+  }
+
+  function status(text) {
+    if (text !== lastStatus) onStatus(text);
+    lastStatus = text;
+  }
+
   function tick(now) {
     if (!playing) return;
     const l = loop();
+    // A loop too large for the cache plays as its frames come.
+    const keepsAll = l.frames * l.size.width * l.size.height <= cacheBudgetBytes;
+    const made = madeCount(l);
+    if (keepsAll && made < l.frames) {
+      // Frames are made in order; frame 0 shows as soon as it is made, and the
+      // loop plays at its rate once every frame is cached, never in fits.
+      if (shownKey !== l.keyOf(0) && cache.has(l.keyOf(0))) {
+        show(l, 0, now);
+        due = now + 1000 / l.fps;
+      }
+      status(`making frames ${made}/${l.frames}`);
+      fetchNext(l, 0);
+      requestAnimationFrame(tick);
+      return;
+    }
     if (shown >= l.frames) shown = -1;
     const next = (shown + 1) % l.frames;
-    const picture = now >= due ? cache.get(l.keyOf(next)) : undefined;
-    if (picture) {
-      controls.showPhase(phaseText(l, next));
-      present(canvas, picture, { look: l.look, loopFrame: { index: next, frames: l.frames }, changedAt: now });
-      shown = next;
+    if (now >= due && cache.has(l.keyOf(next))) {
+      show(l, next, now);
       // Keep the rate without drifting, but never race to catch up after a wait.
       due += 1000 / l.fps;
       if (due <= now) due = now + 1000 / l.fps;
-      onStatus(`frame ${next + 1} of ${l.frames}`);
+      status(keepsAll ? `frame ${next + 1} of ${l.frames}` : `frame ${next + 1} of ${l.frames}, made as it plays (too many to keep)`);
     }
     fetchNext(l, next);
     requestAnimationFrame(tick);
@@ -110,9 +144,10 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
     if (playing) return;
     playing = true;
     shown = -1;
+    shownKey = null;
     due = 0;
     preview.pause();
-    onStatus('starting');
+    status('starting');
     requestAnimationFrame(tick);
   }
 
@@ -122,7 +157,7 @@ export function createPlayer({ canvas, effect, preview, controls, current, setti
     controls.showPhase(null);
     controls.update(current());
     preview.resume(current());
-    onStatus('');
+    status('');
     onStop();
   }
 

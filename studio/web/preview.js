@@ -49,12 +49,17 @@ export function present(canvas, picture, info) {
 }
 
 const stageMargin = 20;
+const retryMs = 1000;
 
-export function createPreview({ canvas, stage, effect, report, ok }) {
+// `stale` is told a one-line reason while the picture on the canvas is not
+// the look the controls show (the request failed), and null once it is.
+export function createPreview({ canvas, stage, effect, report, ok, stale }) {
   let inFlight = null;
   let pending = null;
+  let wanted = null; // the newest job asked for
   let lastShown = null; // the key of the picture on the canvas
   let paused = false; // while the loop plays, the player draws
+  let retry = null; // while the server does not answer, the newest look is asked for again
 
   // The stage keeps a margin of `stageMargin` CSS pixels around the picture.
   function sizeFor(frame) {
@@ -68,6 +73,18 @@ export function createPreview({ canvas, stage, effect, report, ok }) {
     return `${lookKey(job.look)}@${job.width}x${job.height}`;
   }
 
+  function failed(e) {
+    report(e.message);
+    stale(e.message);
+    // No answer may pass (a server busy or suspended for a while); a refusal will not.
+    if (e.status === 0 && retry === null) {
+      retry = setTimeout(() => {
+        retry = null;
+        if (!inFlight && !paused && wanted) send(wanted);
+      }, retryMs);
+    }
+  }
+
   async function send(job) {
     inFlight = job;
     job.requestStart = performance.now();
@@ -76,10 +93,12 @@ export function createPreview({ canvas, stage, effect, report, ok }) {
       if (picture && !paused) {
         present(canvas, picture, { look: job.look, changedAt: job.changedAt, requestStart: job.requestStart });
         lastShown = jobKey(job);
+        if (job === wanted) stale(null);
         ok();
       }
     } catch (e) {
-      report(e.message);
+      lastShown = null;
+      failed(e);
     } finally {
       inFlight = null;
       if (pending) {
@@ -94,6 +113,7 @@ export function createPreview({ canvas, stage, effect, report, ok }) {
   function request(look, changedAt = performance.now()) {
     const job = { look, ...sizeFor(look.frame), changedAt };
     const key = jobKey(job);
+    wanted = job;
     if (inFlight) {
       pending = jobKey(inFlight) === key ? null : job;
       return;

@@ -48,10 +48,20 @@ let addressHash = location.hash;
 
 const current = () => history.current;
 
+// While the picture is not the look the controls show, it is dimmed and says why.
+const staleNote = byId('preview-stale');
+function markStale(line) {
+  staleNote.hidden = line === null;
+  staleNote.textContent = line === null ? '' : `Out of date: ${line}`;
+  if (line === null) delete canvas.dataset.stale;
+  else canvas.dataset.stale = 'true';
+}
+
 const preview = createPreview({
   canvas, stage, effect,
   report: (line) => report(line, 'preview'),
   ok: () => ok('preview'),
+  stale: markStale,
 });
 
 function playSettings() {
@@ -90,6 +100,8 @@ function show(look) {
   History.show(history, look);
   controls.update(look);
   updateFrameInputs(look);
+  // A stacked layout gives the preview the height the frame's shape needs.
+  stage.style.setProperty('--frame-aspect', String(look.frame.height / look.frame.width));
   byId('preview-size').textContent = describeSize(look);
   if (!player.isPlaying()) preview.request(look);
   explore.refresh();

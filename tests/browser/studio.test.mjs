@@ -3,7 +3,7 @@
 // line makes of the same look.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
@@ -256,6 +256,29 @@ test('a saved preset is vortelle\'s preset, and loading it brings the look back'
   await page.close();
 });
 
+test('the Looks menu loads a look that ships by name: the picture of vortelle render --preset NAME', async () => {
+  const page = await open({ hash: '#width=320&height=180' });
+  const offered = await page.locator('#preset-look option').evaluateAll((nodes) => nodes.map((n) => n.value));
+  assert.ok(effect.looks.length >= 5, 'the studio offers the looks');
+  assert.deepEqual(offered, ['', ...effect.looks]);
+
+  await page.selectOption('#preset-look', 'storm');
+  // The preset brings its own frame; back to a small one, the look's values stay.
+  await page.waitForFunction(() => JSON.parse(document.getElementById('preview').dataset.look || '{}').values?.['flow-type'] === 'Turbulence');
+  await setFrame(page, 320, 180);
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('preview');
+    const drawn = JSON.parse(canvas.dataset.look || '{}');
+    return drawn.frame?.width === 320 && drawn.frame?.height === 180 && drawn.values?.['flow-type'] === 'Turbulence' &&
+      !canvas.dataset.loopFrame;
+  });
+  assert.equal(await page.inputValue('#preset-look'), '', 'the menu is ready for the next look');
+  const shown = await previewGray(page);
+  const reference = await referencePicture({ frame: { width: 320, height: 180, fit: 'stretch' }, values: {} }, ['--preset', 'storm']);
+  assert.ok(shown.gray.equals(reference.gray), 'the preview differs from vortelle render --preset storm');
+  await page.close();
+});
+
 test('the address holds the look: opened, edited by hand and followed by changes', async () => {
   // Any case for a popup item, as on the command line; the address is then rewritten in the declared spelling.
   const page = await open({ hash: '#width=480&height=270&flow-type=swirl&scale=3&random-seed=17&offset=12%2C34' });
@@ -325,5 +348,211 @@ test('undo and redo step through whole changes: a slider drag is one step', asyn
   }
   assert.equal(await page.isDisabled('#redo'), true, 'nothing left to redo');
   await assertPictureIsReference(page, chosen);
+  await page.close();
+});
+
+test('the preview says when the server does not answer, dims its old picture, and recovers when it answers', async () => {
+  const own = await startStudio();
+  try {
+    const page = await openStudio(browser.context, own.url, { hash: '#width=320&height=180' });
+    const frame = { width: 320, height: 180, fit: 'stretch' };
+    await waitForPicture(page, { frame, values: {} });
+    const setScale = async (text) => {
+      await page.fill(numberBox('scale'), text);
+      await page.press(numberBox('scale'), 'Enter');
+    };
+    const assertStale = async (shownLook) => {
+      await page.waitForSelector('#preview[data-stale]');
+      for (const line of ['#error', '#preview-stale']) {
+        assert.equal(await page.isVisible(line), true, `${line} is visible`);
+        assert.match(await page.textContent(line), /the studio server does not answer/, line);
+      }
+      assert.deepEqual(await drawnLook(page), shownLook, 'the old picture stays, marked as such');
+    };
+
+    // Refused connections, as from a server that is gone, then the server back.
+    await page.route('**/api/render', (route) => route.abort('connectionrefused'));
+    await setScale('3');
+    await assertStale({ frame, values: {} });
+    await page.unroute('**/api/render');
+    await waitForPicture(page, { frame, values: { scale: '3' } });
+    await page.waitForSelector('#preview:not([data-stale])');
+    assert.equal(await page.isVisible('#preview-stale'), false);
+    assert.equal(await page.isVisible('#error'), false, 'the problem is over');
+
+    // The studio really stopped.
+    await own.stop();
+    await setScale('4');
+    await assertStale({ frame, values: { scale: '3' } });
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  } finally {
+    await own.stop();
+  }
+});
+
+test('the preview keeps a usable size in every window from 320 pixels wide, above the controls when narrow', async () => {
+  const cases = [
+    { viewport: { width: 320, height: 568 }, frame: { width: 1920, height: 1080 }, stacked: true },
+    { viewport: { width: 390, height: 844 }, frame: { width: 1920, height: 1080 }, stacked: true },
+    { viewport: { width: 390, height: 844 }, frame: { width: 1080, height: 1920 }, stacked: true },
+    { viewport: { width: 768, height: 1024 }, frame: { width: 1920, height: 1080 }, stacked: true },
+    { viewport: { width: 1280, height: 800 }, frame: { width: 1920, height: 1080 }, stacked: false },
+    { viewport: { width: 1280, height: 800 }, frame: { width: 1080, height: 1920 }, stacked: false },
+  ];
+  for (const { viewport, frame, stacked } of cases) {
+    const name = `${frame.width}×${frame.height} in ${viewport.width}×${viewport.height}`;
+    const page = await open({ hash: `#width=${frame.width}&height=${frame.height}`, viewport });
+    await waitForPicture(page, { frame: { ...frame, fit: 'stretch' }, values: {} });
+    const shown = await page.locator('#preview').boundingBox();
+    const panel = await page.locator('.panel').boundingBox();
+    // Along the side the frame's shape binds, the picture spans at least half the window.
+    const share = Math.max(shown.width / viewport.width, shown.height / viewport.height);
+    assert.ok(share >= 0.5 && Math.min(shown.width, shown.height) >= 100, `${name}: the preview is ${shown.width}×${shown.height}`);
+    assert.ok(Math.abs(shown.width / shown.height - frame.width / frame.height) < 0.02 * (frame.width / frame.height),
+      `${name}: the preview's shape is the frame's`);
+    assert.ok(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= viewport.width && shown.y + shown.height <= viewport.height,
+      `${name}: the whole preview is in sight`);
+    assert.equal(panel.y >= shown.y + shown.height, stacked, `${name}: the controls are ${stacked ? 'below' : 'beside'} the preview`);
+    assert.ok(panel.height >= viewport.height / 4, `${name}: the controls have room to scroll in`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${name}: nothing sticks out sideways`);
+    await page.close();
+  }
+});
+
+test('the export path and the format agree: the page fixes the extension, the server refuses a mismatch', async (t) => {
+  const page = await open({ hash: '#width=64&height=36' });
+  const other = effect.exports.find((f) => !f.video && f.format !== 'png');
+  if (!other) {
+    await page.close();
+    return t.skip('this build writes no image format but PNG');
+  }
+  await page.selectOption('#export-kind', 'image');
+  await page.selectOption('#export-format', 'png');
+  // A typed path keeps its name; only its extension follows the format (and a format's other spelling stays).
+  const steps = [
+    { path: 'exports/mismatch.png', format: other.format, expect: `exports/mismatch${other.extension}` },
+    { path: 'exports/look.v2', format: 'png', expect: 'exports/look.v2.png' },
+    { path: `exports/kept${other.extensions.at(-1)}`, format: other.format, expect: `exports/kept${other.extensions.at(-1)}` },
+    { path: 'exports/mismatch.png', format: other.format, expect: `exports/mismatch${other.extension}` },
+  ];
+  for (const { path, format, expect } of steps) {
+    await page.fill('#export-path', path);
+    await page.press('#export-path', 'Tab');
+    await page.selectOption('#export-format', format);
+    assert.equal(await page.inputValue('#export-path'), expect, `${path} as ${format}`);
+  }
+  // A typed path that names another format chooses it.
+  await page.fill('#export-path', 'exports/typed.png');
+  await page.press('#export-path', 'Tab');
+  assert.equal(await page.inputValue('#export-format'), 'png');
+  await page.selectOption('#export-format', other.format);
+
+  await page.click('#export-start');
+  await page.waitForSelector('#export-status[data-state="done"]', { timeout: 30000 });
+  const magic = { exr: '762f3101', tiff: '49492a00', jpeg: 'ffd8ff' };
+  const written = readFileSync(join(studio.folder, `exports/typed${other.extension}`));
+  assert.ok(written.subarray(0, 4).toString('hex').startsWith(magic[other.format]), `a ${other.format} file`);
+  assert.equal(existsSync(join(studio.folder, 'exports/typed.png')), false);
+
+  // Asked directly, the server refuses a path that names another format, writing nothing.
+  const answers = await page.evaluate(async (format) => {
+    const token = document.querySelector('meta[name="vortelle-token"]').content;
+    const body = { look: { frame: { width: 64, height: 36, fit: 'stretch' }, values: {} }, kind: 'image', format };
+    const ask = async (api, path) => {
+      const response = await fetch(api, { method: 'POST', headers: { 'X-Vortelle-Token': token, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ ...body, path }) });
+      return { status: response.status, error: (await response.json()).error };
+    };
+    return [await ask('/api/export', 'exports/direct.png'), await ask('/api/command', 'exports/direct.png'),
+      await ask('/api/export', 'exports/direct')];
+  }, other.format);
+  const name = other.format.toUpperCase();
+  assert.deepEqual(answers, [
+    { status: 400, error: `the export path "exports/direct.png" ends in .png, but the format is ${name}: end it in ${other.extension}` },
+    { status: 400, error: `the export path "exports/direct.png" ends in .png, but the format is ${name}: end it in ${other.extension}` },
+    { status: 400, error: `the export path "exports/direct" has no extension, but the format is ${name}: end it in ${other.extension}` },
+  ]);
+  assert.equal(existsSync(join(studio.folder, 'exports/direct.png')), false);
+  await page.close();
+});
+
+test('every number box refuses a value the host cannot hold, says why as the sliders\' boxes do, and reverts', async () => {
+  const page = await open({ hash: '#width=320&height=180&flow-angle=30&offset=10%2C20' });
+  const look = { frame: { width: 320, height: 180, fit: 'stretch' }, values: { 'flow-angle': '30', offset: '10,20' } };
+  await waitForPicture(page, look);
+  const hash = await page.evaluate(() => location.hash);
+  const held = '-32768 to 32767.99998474121';
+  const cases = [
+    { box: numberBox('scale'), text: '-5', kept: '5', error: /^Scale: -5 is outside the valid range 0\.1 to 100$/ },
+    { box: numberBox('flow-angle'), text: '1e6', kept: '30', error: new RegExp(`^Flow Angle: 1e6 is outside the range the host can hold, ${held} degrees$`) },
+    { box: '#param-offset', text: '1e6', kept: '10', error: new RegExp(`^Offset: 1e6 is outside the range the host can hold, ${held} pixels$`) },
+    { box: '#param-offset-y', text: '-32769', kept: '20', error: new RegExp(`^Offset: -32769 is outside the range the host can hold, ${held} pixels$`) },
+  ];
+  for (const c of cases) {
+    await page.fill(c.box, c.text);
+    await page.press(c.box, 'Enter');
+    await page.waitForSelector('#error:not([hidden])');
+    assert.match(await page.textContent('#error'), c.error, c.box);
+    assert.equal(await page.inputValue(c.box), c.kept, `${c.box} reverts`);
+    assert.equal(await page.evaluate(() => location.hash), hash, `${c.box}: the address keeps the look`);
+    await page.evaluate(() => {
+      document.getElementById('error').hidden = true;
+    });
+  }
+  // Values the host holds, however far from the slider, are taken.
+  await page.fill(numberBox('flow-angle'), '-32768');
+  await page.press(numberBox('flow-angle'), 'Enter');
+  await page.fill('#param-offset', '32767.5');
+  await page.press('#param-offset', 'Enter');
+  await waitForPicture(page, { ...look, values: { 'flow-angle': '-32768', offset: '32767.5,20' } });
+  assert.equal(await page.isVisible('#error'), false);
+
+  // The seed's slider is as wide as the others, "New seed" beside it or not.
+  const widths = await page.locator('#effect-controls input[type="range"]').evaluateAll((sliders) =>
+    Object.fromEntries(sliders.map((s) => [s.closest('[data-option]').dataset.option, s.getBoundingClientRect().width])));
+  assert.ok(Math.abs(widths['random-seed'] - widths.scale) <= 2, `seed slider ${widths['random-seed']} px, scale ${widths.scale} px`);
+  await page.close();
+});
+
+test('play says it is making frames, and plays at its rate only once every frame is made', async () => {
+  const frames = 8;
+  const fps = 20;
+  const page = await open({ hash: '#width=640&height=360' });
+  await waitForPicture(page, { frame: { width: 640, height: 360, fit: 'stretch' }, values: {} });
+  // What happened, in order: play frames answered by the server, loop frames drawn, the status's texts.
+  await page.evaluate(() => {
+    window.events = [];
+    window.statuses = [];
+    const fetchFromServer = window.fetch;
+    window.fetch = async (path, init) => {
+      const response = await fetchFromServer(path, init);
+      if (path === '/api/render' && JSON.parse(init.body).lane === 'play') window.events.push('made');
+      return response;
+    };
+    const status = document.getElementById('play-status');
+    new MutationObserver(() => window.statuses.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+    document.getElementById('preview').addEventListener('vortelle:drawn', (e) => {
+      if (e.detail.loopFrame) window.events.push({ index: e.detail.loopFrame.index, at: e.detail.drawnAt });
+    });
+  });
+  await page.fill('#play-frames', String(frames));
+  await page.fill('#play-fps', String(fps));
+  await page.click('#play');
+  await page.waitForFunction(() => window.statuses.some((s) => s.startsWith('frame 8 ')), null, { timeout: 30000 });
+  await page.waitForFunction(() => window.statuses.filter((s) => s.startsWith('frame ')).length >= 12, null, { timeout: 30000 });
+  await page.click('#play');
+
+  const events = await page.evaluate(() => window.events);
+  const making = (await page.evaluate(() => window.statuses)).filter((s) => s.startsWith('making'));
+  const counts = making.map((s) => Number(/^making frames (\d+)\/8$/.exec(s)?.[1]));
+  assert.ok(counts.length >= 2 && counts[0] === 0 && counts.every((n, i) => i === 0 || n > counts[i - 1]),
+    `the status counts the frames made: ${making.join(', ')}`);
+  const firstMove = events.findIndex((e) => e.index === 1);
+  assert.equal(events.slice(0, firstMove).filter((e) => e === 'made').length, frames, 'every frame was made before the loop moved');
+  const times = events.filter((e) => e.index !== undefined).slice(1).map((e) => e.at);
+  // The mean gap: a late frame shortens the gap after it, never the whole run.
+  const meanGap = (times.at(-1) - times[0]) / (times.length - 1);
+  assert.ok(meanGap >= 0.8 * (1000 / fps), `played at ${fps} fps, not faster: a frame every ${meanGap.toFixed(1)} ms`);
   await page.close();
 });

@@ -4,6 +4,8 @@
 // defaults.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -28,6 +30,32 @@ TEST(Info, ShowsIdentityAndTheDeclaredParameters) {
                       "13  Animation Phase      --animation-phase      angle         any"});
 }
 
+// The same declarations for programs (the guide's gallery reads them).
+TEST(Info, JsonGivesTheDeclarationsInTheCommandLinesTerms) {
+  const RunResult run = RunVortelle({"info", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json info = nlohmann::json::parse(run.out);
+  EXPECT_EQ(info["name"], "Vortelle");
+  EXPECT_EQ(info["matchName"], "Braxo_Vortelle");
+  EXPECT_EQ(info["category"], "Generate");
+  const nlohmann::json& params = info["params"];
+  ASSERT_EQ(params.size(), 14u);
+  EXPECT_EQ(params[0]["type"], "layer");
+  EXPECT_FALSE(params[0].contains("option")) << "the input layer has no option";
+  EXPECT_EQ(params[1], nlohmann::json::parse(
+                           R"({"index": 1, "name": "Offset", "type": "point", "option": "--offset", "defaultPercent": [0, 0]})"));
+  EXPECT_EQ(params[2], nlohmann::json::parse(R"({"index": 2, "name": "Scale", "type": "float", "option": "--scale",
+      "validMin": 0.1, "validMax": 100, "sliderMin": 0.1, "sliderMax": 10, "precision": 2, "default": 5})"));
+  EXPECT_EQ(params[4], nlohmann::json::parse(R"({"index": 4, "name": "Flow Type", "type": "popup", "option": "--flow-type",
+      "validMin": 1, "validMax": 3, "sliderMin": 1, "sliderMax": 3, "items": ["Directional", "Swirl", "Turbulence"],
+      "default": "Directional"})"));
+  EXPECT_EQ(params[8]["default"].dump(), "0.8") << "float sliders' numbers are the floats the effect declares";
+  EXPECT_EQ(params[12]["default"], 0);
+  EXPECT_EQ(params[12]["sliderMax"], 9999);
+  EXPECT_EQ(params[13], nlohmann::json::parse(
+                            R"({"index": 13, "name": "Animation Phase", "type": "angle", "option": "--animation-phase", "default": 0})"));
+}
+
 void ExpectNone(const std::string& text, const std::vector<std::string>& parts) {
   for (const std::string& part : parts) EXPECT_EQ(text.find(part), std::string::npos) << part << " in\n" << text;
 }
@@ -39,7 +67,7 @@ const std::vector<std::string> kRenderHelp = {
     "--offset X,Y", "X,Y in pixels; default 0,0", "--scale NUMBER", "Scale: 0.1 to 100 (slider 0.1 to 10); default 5",
     "--flow-type ITEM", "Flow Type: Directional, Swirl or Turbulence", "--flow-angle DEGREES", "any angle in degrees",
     "--maximum-sharpness NUMBER", "Maximum Sharpness: 0 to 1; default 0.8", "--random-seed WHOLE",
-    "Random Seed: 0 to 9999; default 0", "--animation-phase DEGREES", "--preset FILE", "-o,--output FILE",
+    "Random Seed: 0 to 9999; default 0", "--animation-phase DEGREES", "--preset NAME|FILE", "-o,--output FILE",
     "--depth BITS", "PNG 8 (default) or 16", "--compression NAME", "--save-preset FILE", "--quiet", "--plugin FILE"};
 const std::vector<std::string> kLoopHelp = {
     "Usage: vortelle loop [OPTIONS]", "Loop:", "--frames N", "1 to 1000000; required", "--range A-B", "--jobs J",

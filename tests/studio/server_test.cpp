@@ -32,6 +32,7 @@ class Studio : public ::testing::Test {
   void SetUp() override {
     StudioSettings settings;
     settings.folder = folder_.path();
+    settings.looks = {VORTELLE_BUILD_PRESETS};
     server_ = std::make_unique<StudioServer>(Effect(), settings);
     port_ = server_->Listen();
     serving_ = std::thread([this] { server_->Serve(); });
@@ -174,6 +175,34 @@ TEST_F(Studio, PresetsRoundTripAsTheCommandLineWritesThem) {
   const auto bad = Post("/api/preset/load", {{"text", "{\"Scale\": 1000}"}});
   EXPECT_EQ(bad->status, 400);
   EXPECT_NE(Json::parse(bad->body)["error"].get<std::string>().find("Scale"), std::string::npos);
+}
+
+TEST_F(Studio, OffersTheLooksThatShipAndLoadsThemByNameAsFromTheirText) {
+  const auto effect = client_->Get("/api/effect", Headers());
+  ASSERT_EQ(effect->status, 200) << effect->body;
+  const Json looks = Json::parse(effect->body)["looks"];
+  ASSERT_GE(looks.size(), 5u);
+  for (const Json& name : looks) {
+    SCOPED_TRACE(name.get<std::string>());
+    const auto byName = Post("/api/preset/load", {{"name", name}});
+    ASSERT_EQ(byName->status, 200) << byName->body;
+    const std::string file = std::string(VORTELLE_BUILD_PRESETS) + "/" + name.get<std::string>() + ".json";
+    const auto byText = Post("/api/preset/load", {{"text", test::ReadFile(file)}});
+    ASSERT_EQ(byText->status, 200) << byText->body;
+    EXPECT_EQ(Json::parse(byName->body), Json::parse(byText->body));
+    EXPECT_NE(ValuesOf(Json::parse(byName->body)["look"]), ValuesOf(Json::object())) << "not the defaults";
+  }
+
+  // Only names: nothing outside the looks' folder is read.
+  const auto unknown = Post("/api/preset/load", {{"name", "marbel"}});
+  EXPECT_EQ(unknown->status, 400);
+  EXPECT_NE(unknown->body.find("did you mean marble?"), std::string::npos) << unknown->body;
+  const std::string outside = folder_.Path("outside.json");
+  test::WriteFile(outside, "{\"Scale\": 3}");
+  for (const std::string& name : {outside, std::string("../presets/marble"), std::string("marble.json")}) {
+    const auto refused = Post("/api/preset/load", {{"name", name}});
+    EXPECT_EQ(refused->status, 400) << name << ": " << refused->body;
+  }
 }
 
 }  // namespace
