@@ -32,6 +32,11 @@ std::string Installer(const std::string& version) { return Dist("Vortelle-" + ve
 std::string Zip(const std::string& version) { return Dist("Vortelle-" + version + "-win64.zip"); }
 std::string Deb(const std::string& version) { return Dist("vortelle_" + version + "_amd64.deb"); }
 
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 RunResult Shell(const std::string& script, const RunOptions& options = {}) {
   return RunProgram("/bin/bash", {"-c", script}, options);
 }
@@ -41,6 +46,16 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The named presets the tree ships (presets/*.json), by name.
+std::vector<std::string> ShippedPresets() {
+  std::vector<std::string> names;
+  if (fs::is_directory(VORTELLE_PRESETS))
+    for (const auto& entry : fs::directory_iterator(VORTELLE_PRESETS))
+      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void ExpectSamePixels(const std::string& a, const std::string& b) {
@@ -180,6 +195,14 @@ TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWin
   ASSERT_EQ(windows.status, 0) << windows.err;
   ASSERT_EQ(RunVortelle({"-o", pictures.Path("linux.png")}).status, 0);
   ExpectSamePixels(pictures.Path("windows.png"), pictures.Path("linux.png"));
+  if (const std::vector<std::string> presets = ShippedPresets(); !presets.empty()) {  // a look by name
+    const RunResult look = RunProgram(vortelleExe, {"--preset", presets.front(), "--width", "64", "--height", "36", "-o",
+                                                    pictures.Path("look.png")}, wine.Options());
+    ASSERT_EQ(look.status, 0) << look.err;
+    ASSERT_EQ(RunVortelle({"--preset", std::string(VORTELLE_PRESETS) + "/" + presets.front() + ".json", "--width", "64",
+                           "--height", "36", "-o", pictures.Path("look-linux.png")}).status, 0);
+    ExpectSamePixels(pictures.Path("look.png"), pictures.Path("look-linux.png"));
+  }
 
   const RunResult uninstall = RunProgram(wine.ProgramFiles("Vortelle/uninstall.exe"), {"/S"}, wine.Options());
   ASSERT_EQ(uninstall.status, 0) << uninstall.err;
@@ -229,6 +252,16 @@ TEST_F(UnpackedDeb, VortelleFindsItsPluginAndRendersTheDefaultPicture) {
   ASSERT_EQ(installed.status, 0) << installed.err;
   ASSERT_EQ(RunVortelle({"-o", pictures.Path("built.png")}).status, 0);
   ExpectSamePixels(pictures.Path("installed.png"), pictures.Path("built.png"));
+
+  // Each shipped look by name, from /usr/share/vortelle/presets/.
+  for (const std::string& name : ShippedPresets()) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> size = {"--width", "64", "--height", "36"};
+    ASSERT_EQ(RunProgram(Path("usr/bin/vortelle"), Concat({"--preset", name, "-o", pictures.Path(name + "-installed.png")}, size)).status, 0);
+    ASSERT_EQ(RunVortelle(Concat({"--preset", std::string(VORTELLE_PRESETS) + "/" + name + ".json", "-o",
+                                  pictures.Path(name + "-built.png")}, size)).status, 0);
+    ExpectSamePixels(pictures.Path(name + "-installed.png"), pictures.Path(name + "-built.png"));
+  }
 }
 
 TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
