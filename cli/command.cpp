@@ -14,7 +14,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/bash_completion.h"
 #include "cli/cli_error.h"
+#include "cli/command_catalog.h"
 #include "cli/command_line.h"
 #include "cli/frame_pattern.h"
 #include "cli/image_output.h"
@@ -23,6 +25,8 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/job_settings.h"
 #include "cli/jobs.h"
+#include "cli/manual_page.h"
+#include "cli/plugin_search.h"
 #include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "cli/utf8_files.h"
@@ -41,7 +45,7 @@ std::string PluginPath(const std::vector<std::string>& args) {
   }
   if (const std::string fromEnvironment = EnvironmentVariable("VORTELLE_PLUGIN"); !fromEnvironment.empty())
     return fromEnvironment;
-  return ExecutableFolder() + DefaultPluginFileName();
+  return FindDefaultPlugin();
 }
 
 // Help needs no plug-in: it says why the effect options are missing.
@@ -62,11 +66,18 @@ bool AsksForHelpOrVersion(const std::vector<std::string>& args) {
 // The loader's message, and where vortelle looks for the plug-in.
 std::string ExplainLoadFailure(const std::string& message) {
   if (message.rfind("plug-in not found", 0) != 0) return message;
-  return message + " (vortelle looks beside itself for " + DefaultPluginFileName() +
+  return message + " (vortelle looks for " + DefaultPluginFileName() + " " + DescribePluginSearch() +
          "; name another with --plugin FILE or $VORTELLE_PLUGIN)";
 }
 
-void Help(CLI::App& app, const CommandLine& line) {
+void Help(CLI::App& app, const CommandLine& line, const LoadedEffect* effect, const std::string& loadError) {
+  if (line.manPage || line.bashCompletion) {
+    // Without the plug-in they would lack the effect options: refuse, not mislead.
+    if (!effect) throw CliError(loadError);
+    const std::vector<CommandEntry> commands = CatalogCommands(app, line, effect->decls);
+    std::fputs((line.manPage ? ManualPage(commands) : BashCompletion(commands)).c_str(), stdout);
+    return;
+  }
   for (const char* command : kCommands) {
     if (line.helpTopic.empty() || line.helpTopic == command) {
       std::fputs(HelpText(app, line.helpTopic).c_str(), stdout);
@@ -131,7 +142,7 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
 
   try {
     if (line.command == "help") {
-      Help(app, line);
+      Help(app, line, effect ? &*effect : nullptr, loadError);
       return 0;
     }
     if (!effect) return Fail(loadError, kExitFailed);

@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/file_format.h"
 #include "cli/param_text.h"
+#include "cli/plugin_search.h"
 #include "cli/preset_library.h"
 #include "cli/shown_text.h"
 #include "cli/suggest.h"
@@ -195,8 +196,8 @@ CLI::Option* AddText(CLI::App* app, const std::string& names, std::optional<std:
 
 void AddPluginOption(CLI::App* app, CommandLine& line) {
   app->add_option("--plugin", line.plugin,
-                  "The plug-in binary to drive (default: " + DefaultPluginFileName() +
-                      " beside vortelle, or $VORTELLE_PLUGIN)")
+                  "The plug-in binary to drive (default: $VORTELLE_PLUGIN, else " + DefaultPluginFileName() + " " +
+                      DescribePluginSearch() + ")")
       ->type_name("FILE")
       ->group(kPluginGroup);
 }
@@ -375,6 +376,9 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
 
   CLI::App* help = AddCommand(app, "help", "Show the help of vortelle or of one command");
   help->add_option("command", line.helpTopic, "render, loop, studio, info or help")->type_name("COMMAND");
+  // The packages' manual page and completion script, made from this very definition.
+  help->add_flag("--man", line.manPage, "The manual page, vortelle(1), in man's markup")->group("");
+  help->add_flag("--bash-completion", line.bashCompletion, "The bash completion script")->group("");
 }
 
 void FinishCommandLine(CLI::App& app, CommandLine& line) {

@@ -17,6 +17,7 @@ inline constexpr char kCategory[] = VORTELLE_CATEGORY;
 inline constexpr char kEntryPointName[] = VORTELLE_ENTRY_POINT;
 inline constexpr char kDescription[] = VORTELLE_DESCRIPTION;
 
+inline constexpr char kVersionText[] = VORTELLE_VERSION_TEXT;
 inline constexpr int kMajorVersion = VORTELLE_MAJOR_VERSION;
 inline constexpr int kMinorVersion = VORTELLE_MINOR_VERSION;
 inline constexpr A_u_long kVersionWord = VORTELLE_VERSION_WORD;

@@ -102,7 +102,7 @@ const BadInput kCases[] = {
     {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write {dir}/taken.png: it is a folder", kFailed, nullptr, "taken.png"},
     {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write {dir}/taken.txt/p.json", kFailed, nullptr, nullptr, "taken.txt"},
     // Plug-ins.
-    {"plug-in missing", With({"--plugin", "{dir}/none.so"}), "plug-in not found: {dir}/none.so (vortelle looks beside itself for Vortelle.so; name another with --plugin FILE or $VORTELLE_PLUGIN)", kFailed},
+    {"plug-in missing", With({"--plugin", "{dir}/none.so"}), "plug-in not found: {dir}/none.so (vortelle looks for Vortelle.so beside the vortelle program, then in ../lib/vortelle/ from its folder; name another with --plugin FILE or $VORTELLE_PLUGIN)", kFailed},
     {"plug-in not a binary", With({"--plugin", "{dir}/text.so"}), "cannot load plug-in {dir}/text.so", kFailed, nullptr, nullptr, "text.so"},
     {"plug-in does not register", With({"--plugin", FAKE_NO_REGISTRATION}), "exports no PluginDataEntryFunction", kFailed},
     {"plug-in is another effect", With({"--plugin", FAKE_OTHER_EFFECT}), "is not Vortelle: its match name is \"Someone_Else\"", kFailed},

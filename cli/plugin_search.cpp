@@ -1,0 +1,50 @@
+#include "cli/plugin_search.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/utf8_files.h"
+#include "host_library/plugin_module.h"
+
+namespace vortelle {
+namespace {
+
+// The host's common plug-in folder under Program Files, where After Effects
+// and Premiere Pro both look; the installer puts Vortelle in a folder of its own.
+constexpr const char* kMediaCoreFolder = "\\Adobe\\Common\\Plug-ins\\7.0\\MediaCore\\Vortelle\\";
+
+}  // namespace
+
+std::vector<std::string> PluginSearchPaths() {
+  const std::string folder = ExecutableFolder();
+  // Written out plainly: /usr/lib/vortelle/Vortelle.so, not /usr/bin/../lib/...
+  const std::string library = Utf8Path(FsPath(folder + "../lib/vortelle/" + DefaultPluginFileName()).lexically_normal());
+  std::vector<std::string> paths = {folder + DefaultPluginFileName(), library};
+#ifdef _WIN32
+  if (const std::string programFiles = EnvironmentVariable("ProgramFiles"); !programFiles.empty())
+    paths.push_back(programFiles + kMediaCoreFolder + DefaultPluginFileName());
+#else
+  (void)kMediaCoreFolder;
+#endif
+  return paths;
+}
+
+std::string FindDefaultPlugin() {
+  const std::vector<std::string> paths = PluginSearchPaths();
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(FsPath(path), error)) return path;
+  }
+  return paths.front();
+}
+
+std::string DescribePluginSearch() {
+#ifdef _WIN32
+  return "beside the vortelle program, then in ..\\lib\\vortelle\\ from its folder, then in the host's "
+         "MediaCore\\Vortelle folder";
+#else
+  return "beside the vortelle program, then in ../lib/vortelle/ from its folder";
+#endif
+}
+
+}  // namespace vortelle

@@ -1,0 +1,330 @@
+// What scripts/package writes into dist/, tested as a user meets it: the
+// Windows installer run silently under Wine in a prefix of its own, the .deb
+// checked by lintian and unpacked into a scratch root, its manual page and
+// completion read back; and every place the version shows, compared.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/image_files.h"
+#include "tests/cli/run_vortelle.h"
+
+namespace vortelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The version as the built vortelle states it ("vortelle 1.0.0" first).
+std::string BuiltVersion() {
+  const RunResult run = RunVortelle({"--version"});
+  std::smatch match;
+  if (run.status != 0 || !std::regex_search(run.out, match, std::regex("^vortelle (\\S+)\n"))) return "";
+  return match[1];
+}
+
+std::string Dist(const std::string& name) { return std::string(VORTELLE_DIST) + "/" + name; }
+std::string Installer(const std::string& version) { return Dist("Vortelle-" + version + "-win64-setup.exe"); }
+std::string Zip(const std::string& version) { return Dist("Vortelle-" + version + "-win64.zip"); }
+std::string Deb(const std::string& version) { return Dist("vortelle_" + version + "_amd64.deb"); }
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+RunResult Shell(const std::string& script, const RunOptions& options = {}) {
+  return RunProgram("/bin/bash", {"-c", script}, options);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The named presets the tree ships (presets/*.json), by name.
+std::vector<std::string> ShippedPresets() {
+  std::vector<std::string> names;
+  if (fs::is_directory(VORTELLE_PRESETS))
+    for (const auto& entry : fs::directory_iterator(VORTELLE_PRESETS))
+      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectSamePixels(const std::string& a, const std::string& b) {
+  const Image first = ReadPng(a), second = ReadPng(b);
+  ASSERT_EQ(first.width, second.width);
+  ASSERT_EQ(first.height, second.height);
+  ASSERT_EQ(first.channels, second.channels);
+  EXPECT_TRUE(first.samples == second.samples) << a << " and " << b << " differ";
+}
+
+// The options a help lists in its option column ("  -o,--output FILE ...").
+std::set<std::string> HelpOptions(const std::string& help) {
+  std::set<std::string> options;
+  const std::regex name("(^|,)(--?[a-z][a-z0-9-]*)");
+  for (const std::string& line : Lines(help)) {
+    if (line.rfind("  -", 0) != 0) continue;
+    const std::string column = line.substr(2, line.find(' ', 2) - 2);
+    for (std::sregex_iterator it(column.begin(), column.end(), name), end; it != end; ++it) options.insert((*it)[2]);
+  }
+  return options;
+}
+
+// The options a manual page's text lists as entries ("       -o, --output FILE"),
+// not those its examples mention.
+std::set<std::string> ManOptions(const std::string& text) {
+  std::set<std::string> options;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("       -", 0) != 0) continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word && word[0] == '-';) options.insert(word.substr(0, word.find(',')));
+  }
+  return options;
+}
+
+class Packages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    version_ = BuiltVersion();
+    ASSERT_FALSE(version_.empty()) << "vortelle --version states no version";
+    for (const std::string& file : std::vector<std::string>{Installer(version_), Zip(version_), Deb(version_)})
+      ASSERT_TRUE(fs::is_regular_file(file)) << file << " is missing: scripts/package writes it";
+  }
+  std::string version_;
+};
+
+// ---- every place the version shows --------------------------------------
+
+TEST_F(Packages, AgreeOnTheVersionWithVortelleAndThePlugin) {
+  const TempFolder folder;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "'", RunOptions{folder.path(), {}, ""}).status, 0);
+  const std::string unpacked = folder.Path("Vortelle-" + version_ + "-win64");
+
+  const RunResult aex = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_READ_VERSIONS, unpacked + "/Vortelle.aex"});
+  ASSERT_EQ(aex.status, 0) << aex.err;
+  EXPECT_NE(aex.out.find("pipl " + version_ + " 0x"), std::string::npos) << aex.out;
+  EXPECT_NE(aex.out.find("file-version " + version_ + ".0\n"), std::string::npos) << aex.out;
+  EXPECT_NE(aex.out.find("product-version " + version_ + "\n"), std::string::npos) << aex.out;
+
+  for (const std::string& exe : std::vector<std::string>{unpacked + "/vortelle.exe", Installer(version_)}) {
+    const RunResult run = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_READ_VERSIONS, exe});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("product-version " + version_ + "\n"), std::string::npos) << exe << ": " << run.out;
+  }
+
+  const RunResult deb = RunProgram("/usr/bin/dpkg-deb", {"-f", Deb(version_), "Version"});
+  EXPECT_EQ(deb.out, version_ + "\n");
+
+  // The plug-in vortelle loaded reports the same version word.
+  const RunResult run = RunVortelle({"--version"});
+  EXPECT_NE(run.out.find("\nplug-in Vortelle " + version_ + " "), std::string::npos) << run.out;
+}
+
+// ---- the Windows installer under Wine ------------------------------------
+
+class WinePrefix {
+ public:
+  WinePrefix() : env_{"WINEPREFIX=" + folder_.path(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree=;mshtml="} {}
+  ~WinePrefix() { RunProgram(VORTELLE_WINESERVER, {"-k"}, Options()); }
+  RunOptions Options(const std::string& workFolder = "") const { return RunOptions{workFolder, env_, ""}; }
+  RunResult Wine(const std::vector<std::string>& args) const { return RunProgram(VORTELLE_WINE, args, Options()); }
+  // Waits for every program in the prefix (an uninstaller runs on from a copy of itself).
+  void WaitForPrograms() const { RunProgram(VORTELLE_WINESERVER, {"-w"}, Options()); }
+  std::string ProgramFiles(const std::string& path) const { return folder_.path() + "/drive_c/Program Files/" + path; }
+  RunResult Registry(const std::string& key, const std::string& value = "") const {
+    std::vector<std::string> args = {"reg", "query", key};
+    if (!value.empty()) args.insert(args.end(), {"/v", value});
+    return Wine(args);
+  }
+
+ private:
+  TempFolder folder_;
+  std::vector<std::string> env_;
+};
+
+const char kUninstallKey[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vortelle";
+const char kEnvironmentKey[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const char kPluginFolder[] = "Adobe/Common/Plug-ins/7.0/MediaCore/Vortelle";
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWine) {
+  const WinePrefix wine;
+  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const std::string pathBefore = wine.Registry(kEnvironmentKey, "Path").out;
+  const RunResult install = RunProgram(Installer(version_), {"/S"}, wine.Options());
+  ASSERT_EQ(install.status, 0) << install.err;
+  wine.WaitForPrograms();
+
+  // The effect where the host looks; the rest in Program Files, the same files as the zip's.
+  const std::string plugin = wine.ProgramFiles(std::string(kPluginFolder) + "/Vortelle.aex");
+  EXPECT_TRUE(fs::is_regular_file(plugin));
+  EXPECT_EQ(FilesUnder(wine.ProgramFiles(kPluginFolder)), std::vector<std::string>{"Vortelle.aex"});
+  const TempFolder zip;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "'", RunOptions{zip.path(), {}, ""}).status, 0);
+  std::vector<std::string> zipped = FilesUnder(zip.Path("Vortelle-" + version_ + "-win64"));
+  zipped.erase(std::find(zipped.begin(), zipped.end(), "Vortelle.aex"));
+  zipped.push_back("uninstall.exe");
+  EXPECT_EQ(FilesUnder(wine.ProgramFiles("Vortelle")), Sorted(zipped));
+
+  // Registered for Add or Remove Programs, and on the PATH.
+  const RunResult key = wine.Registry(kUninstallKey);
+  ASSERT_EQ(key.status, 0) << key.out << key.err;
+  for (const char* value : {"DisplayName", "Publisher", "UninstallString", "QuietUninstallString"})
+    EXPECT_NE(key.out.find(value), std::string::npos) << key.out;
+  EXPECT_NE(key.out.find("DisplayVersion    REG_SZ    " + version_), std::string::npos) << key.out;
+  EXPECT_NE(wine.Registry(kEnvironmentKey, "Path").out.find("C:\\Program Files\\Vortelle"), std::string::npos);
+
+  // The installed vortelle.exe finds the installed effect by itself and paints the Linux build's pixels.
+  const TempFolder pictures;
+  const std::string vortelleExe = wine.ProgramFiles("Vortelle/vortelle.exe");
+  const RunResult version = RunProgram(vortelleExe, {"--version"}, wine.Options());
+  EXPECT_NE(version.out.find("MediaCore\\Vortelle\\Vortelle.aex"), std::string::npos) << version.out << version.err;
+  const RunResult windows = RunProgram(vortelleExe, {"-o", pictures.Path("windows.png")}, wine.Options());
+  ASSERT_EQ(windows.status, 0) << windows.err;
+  ASSERT_EQ(RunVortelle({"-o", pictures.Path("linux.png")}).status, 0);
+  ExpectSamePixels(pictures.Path("windows.png"), pictures.Path("linux.png"));
+  if (const std::vector<std::string> presets = ShippedPresets(); !presets.empty()) {  // a look by name
+    const RunResult look = RunProgram(vortelleExe, {"--preset", presets.front(), "--width", "64", "--height", "36", "-o",
+                                                    pictures.Path("look.png")}, wine.Options());
+    ASSERT_EQ(look.status, 0) << look.err;
+    ASSERT_EQ(RunVortelle({"--preset", std::string(VORTELLE_PRESETS) + "/" + presets.front() + ".json", "--width", "64",
+                           "--height", "36", "-o", pictures.Path("look-linux.png")}).status, 0);
+    ExpectSamePixels(pictures.Path("look.png"), pictures.Path("look-linux.png"));
+  }
+
+  const RunResult uninstall = RunProgram(wine.ProgramFiles("Vortelle/uninstall.exe"), {"/S"}, wine.Options());
+  ASSERT_EQ(uninstall.status, 0) << uninstall.err;
+  wine.WaitForPrograms();
+  EXPECT_FALSE(fs::exists(wine.ProgramFiles(kPluginFolder)));
+  EXPECT_FALSE(fs::exists(wine.ProgramFiles("Vortelle")));
+  EXPECT_TRUE(fs::is_directory(wine.ProgramFiles("Adobe/Common/Plug-ins/7.0/MediaCore")));  // shared: kept
+  EXPECT_NE(wine.Registry(kUninstallKey).status, 0);
+  EXPECT_EQ(wine.Registry(kEnvironmentKey, "Path").out, pathBefore);
+}
+
+// ---- the Debian package ---------------------------------------------------
+
+TEST_F(Packages, DebPassesLintianWithoutErrors) {
+  const RunResult lintian = RunProgram("/usr/bin/lintian", {"--allow-root", Deb(version_)});
+  for (const std::string& line : Lines(lintian.out)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+  EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+}
+
+TEST_F(Packages, DebHoldsEachFileWhereTheSystemLooksAndSuggestsItsHelpers) {
+  const RunResult contents = RunProgram("/usr/bin/dpkg-deb", {"-c", Deb(version_)});
+  for (const char* file :
+       {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/share/man/man1/vortelle.1.gz",
+        "./usr/share/bash-completion/completions/vortelle", "./usr/share/doc/vortelle/copyright",
+        "./usr/share/doc/vortelle/changelog.gz"})
+    EXPECT_NE(contents.out.find(std::string(" ") + file + "\n"), std::string::npos) << file << " missing:\n" << contents.out;
+  const RunResult fields = RunProgram("/usr/bin/dpkg-deb", {"-f", Deb(version_), "Depends", "Suggests"});
+  EXPECT_NE(fields.out.find("Depends: libc6"), std::string::npos) << fields.out;  // from dpkg-shlibdeps
+  EXPECT_NE(fields.out.find("Suggests: ffmpeg, chromium"), std::string::npos) << fields.out;
+}
+
+class UnpackedDeb : public Packages {
+ protected:
+  void SetUp() override {
+    Packages::SetUp();
+    ASSERT_EQ(RunProgram("/usr/bin/dpkg-deb", {"-x", Deb(version_), root_.path()}).status, 0);
+  }
+  std::string Path(const std::string& path) const { return root_.path() + "/" + path; }
+  TempFolder root_;
+};
+
+TEST_F(UnpackedDeb, VortelleFindsItsPluginAndRendersTheDefaultPicture) {
+  const TempFolder pictures;
+  const RunResult version = RunProgram(Path("usr/bin/vortelle"), {"--version"});
+  EXPECT_NE(version.out.find(Path("usr/lib/vortelle/Vortelle.so")), std::string::npos) << version.out << version.err;
+  const RunResult installed = RunProgram(Path("usr/bin/vortelle"), {"-o", pictures.Path("installed.png")});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  ASSERT_EQ(RunVortelle({"-o", pictures.Path("built.png")}).status, 0);
+  ExpectSamePixels(pictures.Path("installed.png"), pictures.Path("built.png"));
+
+  // Each shipped look by name, from /usr/share/vortelle/presets/.
+  for (const std::string& name : ShippedPresets()) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> size = {"--width", "64", "--height", "36"};
+    ASSERT_EQ(RunProgram(Path("usr/bin/vortelle"), Concat({"--preset", name, "-o", pictures.Path(name + "-installed.png")}, size)).status, 0);
+    ASSERT_EQ(RunVortelle(Concat({"--preset", std::string(VORTELLE_PRESETS) + "/" + name + ".json", "-o",
+                                  pictures.Path(name + "-built.png")}, size)).status, 0);
+    ExpectSamePixels(pictures.Path(name + "-installed.png"), pictures.Path(name + "-built.png"));
+  }
+}
+
+TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
+  const RunResult man = Shell("MANWIDTH=200 man -l '" + Path("usr/share/man/man1/vortelle.1.gz") + "' | col -b");
+  ASSERT_EQ(man.status, 0) << man.err;
+  // The page's text per command, from its "vortelle COMMAND" heading to the next.
+  std::map<std::string, std::string> sections;
+  std::string current;
+  for (const std::string& line : Lines(man.out)) {
+    std::smatch heading;
+    if (std::regex_match(line, heading, std::regex("   vortelle (\\w+)"))) current = heading[1];
+    else if (line.rfind("ENVIRONMENT", 0) == 0) current.clear();
+    else if (!current.empty()) sections[current] += line + "\n";
+  }
+  for (const char* command : {"render", "loop", "studio", "info"}) {
+    SCOPED_TRACE(command);
+    const std::set<std::string> help = HelpOptions(RunVortelle({"help", command}).out);
+    ASSERT_GT(help.size(), 2u);
+    EXPECT_EQ(ManOptions(sections[command]), help);
+  }
+}
+
+// COMPREPLY for the words of a command line, the last one being completed.
+std::vector<std::string> Complete(const std::string& script, const std::vector<std::string>& words) {
+  std::string array;
+  for (const std::string& word : words) array += " '" + word + "'";
+  const RunResult run = Shell("source '" + script + "' && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
+                              std::to_string(words.size() - 1) + " && _vortelle && printf '%s\\n' \"${COMPREPLY[@]}\"");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  lines.erase(std::remove(lines.begin(), lines.end(), ""), lines.end());
+  return Sorted(lines);
+}
+
+TEST_F(UnpackedDeb, CompletionOffersCommandsOptionsAndPopupItems) {
+  const std::string script = Path("usr/share/bash-completion/completions/vortelle");
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> offered;
+  };
+  const Case cases[] = {
+      {{"vortelle", "render", "--flow-type", ""}, {"Directional", "Swirl", "Turbulence"}},
+      {{"vortelle", "loop", "--flow-type", "t"}, {"Turbulence"}},
+      {{"vortelle", "render", "--flow-type", "=", "Sw"}, {"Swirl"}},
+      {{"vortelle", "--fit", ""}, {"cover", "stretch"}},  // plain vortelle renders
+      {{"vortelle", ""}, {"help", "info", "loop", "render", "studio"}},
+      {{"vortelle", "help", ""}, {"help", "info", "loop", "render", "studio"}},
+      {{"vortelle", "loop", "--fr"}, {"--frames"}},
+      {{"vortelle", "studio", "--po"}, {"--port"}},
+      {{"vortelle", "render", "--width", ""}, {}},
+  };
+  for (const Case& test : cases) {
+    std::string line;
+    for (const std::string& word : test.words) line += word + " ";
+    EXPECT_EQ(Complete(script, test.words), Sorted(test.offered)) << line;
+  }
+  // Every option of each command's help.
+  for (const char* command : {"render", "loop", "studio", "info"}) {
+    const std::vector<std::string> offered = Complete(script, {"vortelle", command, "-"});
+    for (const std::string& option : HelpOptions(RunVortelle({"help", command}).out))
+      EXPECT_NE(std::find(offered.begin(), offered.end(), option), offered.end()) << command << " " << option;
+  }
+}
+
+}  // namespace
+}  // namespace vortelle::test
