@@ -30,7 +30,9 @@ int CompressionNamed(const std::string& name) {
 
 }  // namespace
 
-void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression) {
+// tinyexr compresses its chunks on the calling thread: the thread count is
+// the Linux writer's to use.
+void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int /*threads*/) {
   const bool gray = IsOpaqueGray(frame);
   struct Channel {
     const char* name;

@@ -554,6 +554,9 @@ test('play says it is making frames, and plays at its rate only once every frame
   // The mean gap: a late frame shortens the gap after it, never the whole run.
   const meanGap = (times.at(-1) - times[0]) / (times.length - 1);
   assert.ok(meanGap >= 0.8 * (1000 / fps), `played at ${fps} fps, not faster: a frame every ${meanGap.toFixed(1)} ms`);
+  await page.close();
+});
+
 test('a preset\'s depth becomes the export\'s and is saved again with the look', async () => {
   const page = await open({ hash: '#width=64&height=40' });
   const folder = temporaryFolder('vortelle-depth-');
