@@ -53,10 +53,13 @@ export async function startStudio() {
     url: match[0],
     folder,
     async stop() {
-      if (child.exitCode === null) {
+      if (child.exitCode === null && child.signalCode === null) {
         const exited = new Promise((resolve) => child.once('exit', resolve));
         child.kill('SIGTERM');
+        // Wine's loader may not pass SIGTERM on to the Windows studio.
+        const late = setTimeout(() => child.kill('SIGKILL'), 5000);
         await exited;
+        clearTimeout(late);
       }
       rmSync(folder, { recursive: true, force: true });
     },
