@@ -199,14 +199,11 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     }
   });
 
-  const file = byId('preset-file');
-  byId('preset-load').addEventListener('click', () => file.click());
-  file.addEventListener('change', async () => {
-    const chosen = file.files[0];
-    file.value = '';
-    if (!chosen) return;
+  // A preset from a file or a look by name: its look, and its depth for the
+  // export when it holds one.
+  async function loadPreset(label, request) {
     try {
-      const { look, depth: presetDepth } = await postJson('/api/preset/load', { text: await chosen.text() });
+      const { look, depth: presetDepth } = await postJson('/api/preset/load', await request());
       adopt(look);
       if (presetDepth) {
         givenDepth = presetDepth;
@@ -214,8 +211,17 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
       }
       ok();
     } catch (e) {
-      report(`${chosen.name}: ${e.message}`);
+      report(`${label}: ${e.message}`);
     }
+  }
+
+  const file = byId('preset-file');
+  byId('preset-load').addEventListener('click', () => file.click());
+  file.addEventListener('change', async () => {
+    const chosen = file.files[0];
+    file.value = '';
+    if (!chosen) return;
+    await loadPreset(chosen.name, async () => ({ text: await chosen.text() }));
   });
 
   // The looks that ship, loaded by name through the same preset reader.
@@ -227,17 +233,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     const name = looks.value;
     looks.value = '';
     if (!name) return;
-    try {
-      const { look, depth: presetDepth } = await postJson('/api/preset/load', { name });
-      adopt(look);
-      if (presetDepth) {
-        givenDepth = presetDepth;
-        fillDepths();
-      }
-      ok();
-    } catch (e) {
-      report(`${name}: ${e.message}`);
-    }
+    await loadPreset(name, async () => ({ name }));
   });
 
   // A path the user typed stays, its extension following the format; the
