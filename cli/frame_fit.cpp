@@ -44,7 +44,7 @@ PixelFrame CropCentre(const PixelFrame& frame, int32_t width, int32_t height) {
 
 PixelFrame RenderShapedFrame(const LoadedEffect& effect, const ParamValues& values, const FrameShape& shape,
                              int depth, const RenderControl* control) {
-  const PixelFrame rendered =
+  PixelFrame rendered =
       RenderEffectFrame(effect, values, RenderWidth(shape), RenderHeight(shape), depth, control);
   if (shape.fit == Fit::kStretch) return rendered;
   return CropCentre(rendered, shape.width, shape.height);
