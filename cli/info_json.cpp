@@ -10,18 +10,6 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-const char* KindName(ParamKind kind) {
-  switch (kind) {
-    case ParamKind::kLayer: return "layer";
-    case ParamKind::kFloatSlider: return "float";
-    case ParamKind::kIntSlider: return "int";
-    case ParamKind::kAngle: return "angle";
-    case ParamKind::kPoint: return "point";
-    case ParamKind::kPopup: return "popup";
-    default: return "unsupported";
-  }
-}
-
 // Float sliders' numbers are floats: 0.1, not 0.10000000149011612.
 OrderedJson Number(const ParamDecl& decl, double value) {
   if (decl.kind == ParamKind::kFloatSlider) return std::stod(FormatFloat(static_cast<float>(value)));
@@ -30,7 +18,7 @@ OrderedJson Number(const ParamDecl& decl, double value) {
 }
 
 OrderedJson Param(const ParamDecl& decl, const std::string& option) {
-  OrderedJson param = {{"index", decl.index}, {"name", decl.name}, {"type", KindName(decl.kind)}};
+  OrderedJson param = {{"index", decl.index}, {"name", decl.name}, {"type", ParamKindName(decl.kind)}};
   if (!option.empty()) param["option"] = option;
   if (decl.hasRange) {
     param["validMin"] = Number(decl, decl.validMin);
@@ -56,6 +44,18 @@ OrderedJson Param(const ParamDecl& decl, const std::string& option) {
 }
 
 }  // namespace
+
+const char* ParamKindName(ParamKind kind) {
+  switch (kind) {
+    case ParamKind::kLayer: return "layer";
+    case ParamKind::kFloatSlider: return "float";
+    case ParamKind::kIntSlider: return "int";
+    case ParamKind::kAngle: return "angle";
+    case ParamKind::kPoint: return "point";
+    case ParamKind::kPopup: return "popup";
+    default: return "unsupported";
+  }
+}
 
 std::string InfoJson(const LoadedEffect& effect) {
   const EffectIdentity& id = effect.identity;

@@ -25,14 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<long>(getpid());
-#endif
-}
-
 int OpenExclusive(const std::string& path) {
 #ifdef _WIN32
   return _wopen(FsPath(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -213,6 +205,14 @@ std::vector<int> PrepareFrameFolders(const std::string& path) {
 
 void ForgetFolders(const std::vector<int>& notes) {
   for (int slot : notes) Forget(slot);
+}
+
+long ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<long>(getpid());
+#endif
 }
 
 bool IsTemporaryName(const std::string& name, long& pid) {

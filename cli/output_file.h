@@ -34,6 +34,9 @@ void PrepareOutputPath(const std::string& path);
 std::vector<int> PrepareFrameFolders(const std::string& path);
 void ForgetFolders(const std::vector<int>& notes);
 
+// This process's id, as temporary files' names hold it.
+long ProcessId();
+
 // Whether a file name is one of our temporary files (".NAME.tmp-PID" or
 // ".NAME.tmp-PID-N") and, if so, its process id.
 bool IsTemporaryName(const std::string& name, long& pid);

@@ -9,13 +9,8 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/param_text.h"
 #include "cli/utf8_files.h"
+#include "cli/output_file.h"
 #include "cli/piped_process.h"
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace vortelle {
 
@@ -47,14 +42,6 @@ std::vector<std::string> EncoderArguments(FileFormat format) {
 std::string FfmpegProgram() {
   const std::string chosen = EnvironmentVariable("VORTELLE_FFMPEG");
   return chosen.empty() ? "ffmpeg" : chosen;
-}
-
-long ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<long>(getpid());
-#endif
 }
 
 #ifdef _WIN32

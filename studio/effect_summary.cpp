@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/file_format.h"
+#include "cli/info_json.h"
 #include "cli/loop_render.h"
 #include "cli/param_text.h"
 #include "effect/param_table.h"
@@ -13,17 +14,6 @@ namespace vortelle {
 namespace {
 
 using Json = nlohmann::json;
-
-const char* KindName(ParamKind kind) {
-  switch (kind) {
-    case ParamKind::kFloatSlider: return "float";
-    case ParamKind::kIntSlider: return "int";
-    case ParamKind::kAngle: return "angle";
-    case ParamKind::kPoint: return "point";
-    case ParamKind::kPopup: return "popup";
-    default: return "unsupported";
-  }
-}
 
 // Float sliders' ranges are floats: 0.1, not 0.10000000149011612.
 Json RangeNumber(const ParamDecl& decl, double value) {
@@ -42,7 +32,7 @@ Json EffectSummary(const LoadedEffect& effect, const FrameShape& frame) {
     const auto index = static_cast<size_t>(decl->index);
     Json param = {{"option", options[index].substr(2)},
                   {"name", decl->name},
-                  {"kind", KindName(decl->kind)},
+                  {"kind", ParamKindName(decl->kind)},
                   {"default", LookText(*decl, defaults[index])}};
     if (decl->hasRange) {
       param["validMin"] = RangeNumber(*decl, decl->validMin);
