@@ -1,27 +1,59 @@
 #include "cli/image_pixels.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#include "cli/parallel_parts.h"
 
 namespace vortelle {
 
-bool IsOpaqueGray(const PixelFrame& frame) {
-  for (int32_t y = 0; y < frame.height; ++y) {
-    for (int32_t x = 0; x < frame.width; ++x) {
-      const uint8_t* pixel = PixelAt(frame, x, y);
-      if (frame.depth == 8) {
-        if (pixel[0] != PF_MAX_CHAN8 || pixel[1] != pixel[2] || pixel[2] != pixel[3]) return false;
-      } else if (frame.depth == 16) {
-        uint16_t c[4];
-        std::memcpy(c, pixel, sizeof c);
-        if (c[0] != PF_MAX_CHAN16 || c[1] != c[2] || c[2] != c[3]) return false;
-      } else {
-        float c[4];
-        std::memcpy(c, pixel, sizeof c);
-        if (c[0] != kWhiteFloat || c[1] != c[2] || c[2] != c[3]) return false;
-      }
+namespace {
+
+// Whether every pixel of row y is opaque gray. Each depth folds the row into
+// one difference without branching, so the compiler can vectorise the scan.
+bool RowIsOpaqueGray(const PixelFrame& frame, int32_t y) {
+  const uint8_t* pixel = PixelAt(frame, 0, y);
+  if (frame.depth == 8) {  // A, R, G, B: as a little-endian word, B × 0x01010100 + 0xFF
+    uint32_t differs = 0;
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 4) {
+      uint32_t word;
+      std::memcpy(&word, pixel, sizeof word);
+      differs |= word ^ ((word >> 24) * 0x01010100u + PF_MAX_CHAN8);
     }
+    return differs == 0;
   }
-  return true;
+  if (frame.depth == 16) {
+    uint64_t differs = 0;
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 8) {
+      uint64_t word;
+      std::memcpy(&word, pixel, sizeof word);
+      differs |= word ^ ((word >> 48) * 0x0001000100010000u + PF_MAX_CHAN16);
+    }
+    return differs == 0;
+  }
+  bool differs = false;  // float compares: NaN is never gray
+  for (int32_t x = 0; x < frame.width; ++x, pixel += 16) {
+    float c[4];
+    std::memcpy(c, pixel, sizeof c);
+    differs |= (c[0] != kWhiteFloat) | (c[1] != c[2]) | (c[2] != c[3]);
+  }
+  return !differs;
+}
+
+}  // namespace
+
+bool IsOpaqueGray(const PixelFrame& frame, int threads) {
+  // Rows in groups on the threads; a colored row found stops the others.
+  constexpr int32_t kGroupRows = 64;
+  const int groups = static_cast<int>((frame.height + kGroupRows - 1) / kGroupRows);
+  std::atomic<bool> gray{true};
+  ForEachPart(groups, threads, [&](int group) {
+    const int32_t end = std::min(frame.height, (group + 1) * kGroupRows);
+    for (int32_t y = group * kGroupRows; y < end && gray.load(std::memory_order_relaxed); ++y)
+      if (!RowIsOpaqueGray(frame, y)) gray = false;
+  });
+  return gray;
 }
 
 float ChannelAsFloat(const PixelFrame& frame, int32_t x, int32_t y, int channel) {

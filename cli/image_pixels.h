@@ -9,8 +9,8 @@
 namespace vortelle {
 
 // True when red, green and blue agree and alpha is full in every pixel, so a
-// single gray channel loses nothing.
-bool IsOpaqueGray(const PixelFrame& frame);
+// single gray channel loses nothing. Scanned on up to `threads` threads.
+bool IsOpaqueGray(const PixelFrame& frame, int threads = 1);
 
 // A 16-bit world holds 0..32768; PNG holds 0..65535. Rounds to nearest, so
 // 32768 (white) becomes 65535 and every value reads back unchanged.

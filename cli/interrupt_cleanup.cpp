@@ -32,7 +32,8 @@ struct Slot {
 #endif
 };
 
-Slot slots[kSlots];
+// Constant-initialised, so the 2 MB stay untouched zero pages until used.
+constinit Slot slots[kSlots];
 std::atomic<long> nextOrder{1};
 std::atomic<long> childProcess{0};
 

@@ -75,7 +75,7 @@ void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
 
 void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   if (frame.depth != 8 && frame.depth != 16) throw CliError("PNG holds 8 or 16 bits per channel");
-  const bool gray = IsOpaqueGray(frame);
+  const bool gray = IsOpaqueGray(frame, threads);
   const size_t rowBytes = static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2);
 
   // Rows are filtered and deflated in groups of about kPngPartBytes, on the

@@ -148,7 +148,7 @@ bool WriteScanlines(TIFF* tiff, const PixelFrame& frame, bool gray) {
 }  // namespace
 
 void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& compression, int threads) {
-  const bool gray = IsOpaqueGray(frame);
+  const bool gray = IsOpaqueGray(frame, threads);
   const int channels = gray ? 1 : 4;
   const int sampleBytes = frame.depth / 8;
   lastError.clear();

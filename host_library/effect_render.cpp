@@ -39,7 +39,7 @@ PixelFrame AllocateFrame(int32_t width, int32_t height, const WorldDepth& depth)
   frame.rowbytes = static_cast<std::ptrdiff_t>(width) * depth.bytes_per_pixel;
   const size_t size = static_cast<size_t>(frame.rowbytes) * static_cast<size_t>(height);
   try {
-    frame.bytes.assign(size, 0);
+    frame.bytes.resize(size);  // zeros, left for the painters to touch first
   } catch (const std::bad_alloc&) {
     throw HostError("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " " +
                     std::to_string(depth.bits_per_channel) + "-bit frame (" + std::to_string(size >> 20) +

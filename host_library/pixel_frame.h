@@ -7,15 +7,19 @@
 #include <vector>
 
 #include "effect_api/pixel_layout.h"
+#include "host_library/zeroed_allocator.h"
 
 namespace vortelle {
+
+// Zeros until painted (zeroed_allocator.h).
+using FrameBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 struct PixelFrame {
   int32_t width = 0;
   int32_t height = 0;
   int depth = 8;               // bits per channel: 8, 16 or 32 (float)
   std::ptrdiff_t rowbytes = 0;  // bytes from one row to the next
-  std::vector<uint8_t> bytes;   // height × rowbytes
+  FrameBytes bytes;             // height × rowbytes
 };
 
 // The world depth a frame was rendered in; 8-bit for anything but 16 or 32.

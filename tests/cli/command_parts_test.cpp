@@ -2,6 +2,7 @@
 // value parser against real declarations, suggestions, the 16-bit widening
 // and the progress line.
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,61 @@ TEST(SixteenBitPng, WidensEveryLevelToTheNearestAndReadsItBack) {
     ASSERT_LE(std::fabs(wide - v * 65535.0 / 32768.0), 0.5) << v;
     ASSERT_EQ(World16FromPng16(wide), v);
   }
+}
+
+// A gray frame of 3 x 130 pixels (three row groups of the threaded scan) at
+// each depth, then one channel of one pixel changed: the frame is no longer
+// opaque gray, wherever the pixel lies and however many threads look.
+TEST(OpaqueGray, OneChangedChannelAnywhereMakesTheFrameColored) {
+  for (int depth : {8, 16, 32}) {
+    PixelFrame frame;
+    frame.width = 3;
+    frame.height = 130;
+    frame.depth = depth;
+    const int channelBytes = depth / 8;
+    frame.rowbytes = 4 * channelBytes * frame.width;
+    frame.bytes.resize(static_cast<size_t>(frame.rowbytes) * frame.height);
+    auto setChannel = [&](int32_t x, int32_t y, int channel, double value) {
+      uint8_t* at = frame.bytes.data() + y * frame.rowbytes + (4 * x + channel) * channelBytes;
+      if (depth == 8) *at = static_cast<uint8_t>(value * 255);
+      if (depth == 16) {
+        const uint16_t v = static_cast<uint16_t>(value * 32768);
+        std::memcpy(at, &v, 2);
+      }
+      if (depth == 32) {
+        const float v = static_cast<float>(value);
+        std::memcpy(at, &v, 4);
+      }
+    };
+    for (int32_t y = 0; y < frame.height; ++y)
+      for (int32_t x = 0; x < frame.width; ++x) {
+        setChannel(x, y, 0, 1.0);
+        for (int c = 1; c < 4; ++c) setChannel(x, y, c, (x + y) % 5 / 4.0);
+      }
+    for (int threads : {1, 2}) ASSERT_TRUE(IsOpaqueGray(frame, threads)) << depth << "-bit";
+
+    struct Change {
+      int32_t x, y;
+      int channel;
+    };
+    for (const Change& change : {Change{0, 0, 0}, Change{2, 0, 1}, Change{1, 64, 2}, Change{2, 129, 3}}) {
+      const PixelFrame gray = frame;
+      // A level no gray pixel of this frame has in that channel (alpha below white).
+      setChannel(change.x, change.y, change.channel, change.channel == 0 ? 0.5 : 0.1);
+      for (int threads : {1, 2})
+        EXPECT_FALSE(IsOpaqueGray(frame, threads))
+            << depth << "-bit, pixel " << change.x << "," << change.y << " channel " << change.channel;
+      frame = gray;
+    }
+  }
+  PixelFrame nan;  // a float NaN equals nothing, itself included
+  nan.width = nan.height = 1;
+  nan.depth = 32;
+  nan.rowbytes = 16;
+  const float pixel[4] = {1.0f, NAN, NAN, NAN};
+  nan.bytes.resize(16);
+  std::memcpy(nan.bytes.data(), pixel, 16);
+  EXPECT_FALSE(IsOpaqueGray(nan));
 }
 
 TEST(Progress, ShowsFramesRateAndTimeLeft) {

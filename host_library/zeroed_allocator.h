@@ -1,0 +1,47 @@
+// An allocator whose memory starts as zeros without being written here: it
+// comes from calloc, and sizing a vector with it leaves the bytes as they
+// came. A frame of several megabytes is then a run of untouched zero pages
+// from the system, which the threads that paint it fault in side by side,
+// instead of one thread filling the whole world with zeros first.
+//
+// Bytes re-exposed by growing a vector within its capacity keep what they
+// held: size such a vector once.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace vortelle {
+
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    void* memory = std::calloc(n, sizeof(T));
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+
+  // Value-initialisation (what resize and the size constructor ask for)
+  // becomes default-initialisation: calloc's zeros stay unwritten.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+
+  friend bool operator==(ZeroedAllocator, ZeroedAllocator) noexcept { return true; }
+};
+
+}  // namespace vortelle
