@@ -9,9 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace vortelle {
 
@@ -26,6 +31,9 @@ struct ZeroedAllocator {
   T* allocate(std::size_t n) {
     void* memory = std::calloc(n, sizeof(T));
     if (memory == nullptr) throw std::bad_alloc();
+#ifdef __linux__
+    AskForHugePages(memory, n * sizeof(T));
+#endif
     return static_cast<T*>(memory);
   }
   void deallocate(T* p, std::size_t) noexcept { std::free(p); }
@@ -40,6 +48,19 @@ struct ZeroedAllocator {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+
+#ifdef __linux__
+  // A frame's pages faulted in 2 MB at a time where the system allows it
+  // (transparent huge pages in "madvise" mode): a 4K frame is then a few
+  // dozen faults instead of eight thousand. Only whole huge pages inside the
+  // block are asked for; a refusal changes nothing but speed.
+  static void AskForHugePages(void* memory, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), end = (begin + bytes) & ~(kHuge - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#endif
 
   friend bool operator==(ZeroedAllocator, ZeroedAllocator) noexcept { return true; }
 };
