@@ -23,17 +23,19 @@ constexpr size_t kPathBytes = 4096;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kFile = 2, kFolder = 3 };
 
-struct Slot {
-  std::atomic<int> state{kFree};
-  std::atomic<long> order{0};  // folders are removed newest first
+struct SlotPath {
   char path[kPathBytes];
 #ifdef _WIN32
   wchar_t widePath[kPathBytes];
 #endif
 };
 
-// Constant-initialised, so the 2 MB stay untouched zero pages until used.
-constinit Slot slots[kSlots];
+// Constant-initialised zeros (every slot free), so none of it is touched
+// before use. The states and orders are kept apart from the 2 MB of paths,
+// so that scanning them reads two small arrays, not a page per slot.
+constinit std::atomic<int> states[kSlots];
+constinit std::atomic<long> orders[kSlots];  // folders are removed newest first
+constinit SlotPath paths[kSlots];
 std::atomic<long> nextOrder{1};
 std::atomic<long> childProcess{0};
 
@@ -41,24 +43,24 @@ int Note(const std::string& path, int kind) {
   if (path.size() >= kPathBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    if (!states[i].compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(paths[i].path, path.c_str(), path.size() + 1);
 #ifdef _WIN32
     const std::wstring wide = FsPath(path).wstring();
     if (wide.size() >= kPathBytes) {
-      slots[i].state.store(kFree);
+      states[i].store(kFree);
       return -1;
     }
-    std::memcpy(slots[i].widePath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    std::memcpy(paths[i].widePath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
 #endif
-    slots[i].order.store(nextOrder++);
-    slots[i].state.store(kind);  // release: the path is whole before the handler can see it
+    orders[i].store(nextOrder++);
+    states[i].store(kind);  // release: the path is whole before the handler can see it
     return i;
   }
   return -1;
 }
 
-void RemoveFile(Slot& slot) {
+void RemoveFile(const SlotPath& slot) {
 #ifdef _WIN32
   DeleteFileW(slot.widePath);
 #else
@@ -66,7 +68,7 @@ void RemoveFile(Slot& slot) {
 #endif
 }
 
-void RemoveFolder(Slot& slot) {
+void RemoveFolder(const SlotPath& slot) {
 #ifdef _WIN32
   RemoveDirectoryW(slot.widePath);
 #else
@@ -77,19 +79,19 @@ void RemoveFolder(Slot& slot) {
 // The noted folders, newest first; a folder goes only when empty.
 void RemoveFolders() {
   for (;;) {
-    Slot* newest = nullptr;
-    for (Slot& slot : slots)
-      if (slot.state.load() == kFolder && (!newest || slot.order.load() > newest->order.load())) newest = &slot;
-    if (!newest) return;
-    RemoveFolder(*newest);
-    newest->state.store(kFree);
+    int newest = -1;
+    for (int i = 0; i < kSlots; ++i)
+      if (states[i].load() == kFolder && (newest < 0 || orders[i].load() > orders[newest].load())) newest = i;
+    if (newest < 0) return;
+    RemoveFolder(paths[newest]);
+    states[newest].store(kFree);
   }
 }
 
 // Every noted file, then the folders. Only async-signal-safe calls.
 void RemoveEverything() {
-  for (Slot& slot : slots)
-    if (slot.state.load() == kFile) RemoveFile(slot);
+  for (int i = 0; i < kSlots; ++i)
+    if (states[i].load() == kFile) RemoveFile(paths[i]);
   RemoveFolders();
 }
 
@@ -140,7 +142,7 @@ int NoteTemporaryFile(const std::string& path) { return Note(path, kFile); }
 int NoteMadeFolder(const std::string& path) { return Note(path, kFolder); }
 
 void Forget(int slot) {
-  if (slot >= 0 && slot < kSlots) slots[slot].state.store(kFree);
+  if (slot >= 0 && slot < kSlots) states[slot].store(kFree);
 }
 
 void NoteChildProcess(long pid) { childProcess.store(pid); }
@@ -148,8 +150,8 @@ void NoteChildProcess(long pid) { childProcess.store(pid); }
 void RemoveMadeFolders() { RemoveFolders(); }
 
 void KeepMadeFolders() {
-  for (Slot& slot : slots)
-    if (slot.state.load() == kFolder) slot.state.store(kFree);
+  for (std::atomic<int>& state : states)
+    if (state.load() == kFolder) state.store(kFree);
 }
 
 }  // namespace vortelle
