@@ -17,6 +17,28 @@ Compressor FastestCompressor() {
   return compressor;
 }
 
+// The writers compress many parts on each thread: each thread keeps one
+// compressor and one output buffer, which grows to the largest bound asked
+// for and is never zeroed.
+struct ThreadCompression {
+  Compressor compressor = FastestCompressor();
+  std::unique_ptr<uint8_t[]> output;
+  size_t capacity = 0;
+
+  uint8_t* OutputOf(size_t bound) {
+    if (bound > capacity) {
+      output.reset(new uint8_t[bound]);
+      capacity = bound;
+    }
+    return output.get();
+  }
+};
+
+ThreadCompression& ThisThreadsCompression() {
+  thread_local ThreadCompression compression;
+  return compression;
+}
+
 // libdeflate always ends its output with a final block. To let another run
 // follow, find that block by inflating the run with zlib, stopping at every
 // block boundary (Z_BLOCK, as zlib's gzjoin example does), clear its BFINAL
@@ -25,7 +47,7 @@ Compressor FastestCompressor() {
 void MakeContinuable(std::vector<uint8_t>& run) {
   z_stream inflater{};
   if (inflateInit2(&inflater, -15) != Z_OK) throw CliError("not enough memory to compress");
-  std::vector<uint8_t> scratch(1 << 16);
+  thread_local std::vector<uint8_t> scratch(1 << 16);
   inflater.next_in = run.data();
   inflater.avail_in = static_cast<uInt>(run.size());  // runs are far below 4 GB
   size_t lastHeader = 0, end = 0;  // in bits from the start
@@ -58,20 +80,23 @@ void MakeContinuable(std::vector<uint8_t>& run) {
 }  // namespace
 
 std::vector<uint8_t> CompressZlib(const uint8_t* data, size_t size) {
-  const Compressor compressor = FastestCompressor();
-  std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), size));
-  const size_t used = libdeflate_zlib_compress(compressor.get(), data, size, compressed.data(), compressed.size());
+  ThreadCompression& compression = ThisThreadsCompression();
+  const size_t bound = libdeflate_zlib_compress_bound(compression.compressor.get(), size);
+  uint8_t* output = compression.OutputOf(bound);
+  const size_t used = libdeflate_zlib_compress(compression.compressor.get(), data, size, output, bound);
   if (used == 0) throw CliError("libdeflate could not compress the image");
-  compressed.resize(used);
-  return compressed;
+  return std::vector<uint8_t>(output, output + used);
 }
 
 std::vector<uint8_t> DeflateRun(const uint8_t* data, size_t size, bool last) {
-  const Compressor compressor = FastestCompressor();
-  std::vector<uint8_t> run(libdeflate_deflate_compress_bound(compressor.get(), size));
-  const size_t used = libdeflate_deflate_compress(compressor.get(), data, size, run.data(), run.size());
+  ThreadCompression& compression = ThisThreadsCompression();
+  const size_t bound = libdeflate_deflate_compress_bound(compression.compressor.get(), size);
+  uint8_t* output = compression.OutputOf(bound);
+  const size_t used = libdeflate_deflate_compress(compression.compressor.get(), data, size, output, bound);
   if (used == 0) throw CliError("libdeflate could not compress the image");
-  run.resize(used);
+  std::vector<uint8_t> run;
+  run.reserve(used + 6);  // room for the end MakeContinuable adds
+  run.assign(output, output + used);
   if (!last) MakeContinuable(run);
   return run;
 }

@@ -36,6 +36,9 @@ void WriteBytes(std::FILE* file, const uint8_t* data, size_t size) {
   if (std::fwrite(data, 1, size, file) != size) throw CliError(std::strerror(errno));
 }
 
+// Chunks hold at most 2^31 - 1 bytes; readers like them far smaller.
+constexpr size_t kIdatBytes = size_t{1} << 22;
+
 void WriteChunk(std::FILE* file, const char type[4], const uint8_t* data, size_t size) {
   std::vector<uint8_t> head;
   Put32(head, static_cast<uint32_t>(size));
@@ -49,10 +52,46 @@ void WriteChunk(std::FILE* file, const char type[4], const uint8_t* data, size_t
   WriteBytes(file, tail.data(), tail.size());
 }
 
+// The zlib stream in IDAT chunks of kIdatBytes (the last one shorter),
+// written straight from its pieces.
+void WriteIdatChunks(std::FILE* file, const ZlibPieces& pieces) {
+  size_t left = 0;
+  for (const std::vector<uint8_t>& piece : pieces) left += piece.size();
+  size_t piece = 0, offset = 0;  // where the next chunk's data starts
+  while (left > 0) {
+    const size_t size = std::min(kIdatBytes, left);
+    std::vector<uint8_t> head;
+    Put32(head, static_cast<uint32_t>(size));
+    head.insert(head.end(), {'I', 'D', 'A', 'T'});
+    uint32_t crc = Crc32(0, head.data() + 4, 4);
+    WriteBytes(file, head.data(), head.size());
+    for (size_t need = size; need > 0;) {
+      const std::vector<uint8_t>& bytes = pieces[piece];
+      const size_t take = std::min(need, bytes.size() - offset);
+      if (take > 0) {
+        crc = Crc32(crc, bytes.data() + offset, take);
+        WriteBytes(file, bytes.data() + offset, take);
+      }
+      offset += take;
+      need -= take;
+      if (offset == bytes.size()) ++piece, offset = 0;
+    }
+    std::vector<uint8_t> tail;
+    Put32(tail, crc);
+    WriteBytes(file, tail.data(), tail.size());
+    left -= size;
+  }
+}
+
 // Row y as PNG samples: gray or R, G, B, A; 8-bit, or 16-bit big-endian.
 void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
   static const int kGray[] = {1};
   static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
+  if (gray && frame.depth == 8) {  // the commonest: one byte of every four
+    const uint8_t* pixels = PixelAt(frame, 0, y);
+    for (int32_t x = 0; x < frame.width; ++x) out[x] = pixels[4 * x + 1];
+    return;
+  }
   const int* channels = gray ? kGray : kRgba;
   const int count = gray ? 1 : 4;
   for (int32_t x = 0; x < frame.width; ++x) {
@@ -83,7 +122,7 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   // the file's bytes.
   const int32_t groupRows = static_cast<int32_t>(std::max<size_t>(1, kPngPartBytes / (rowBytes + 1)));
   const int groups = static_cast<int>((frame.height + groupRows - 1) / groupRows);
-  const std::vector<uint8_t> compressed = ZlibFromParts(groups, threads, [&](int group, std::vector<uint8_t>& out) {
+  const ZlibPieces compressed = ZlibFromParts(groups, threads, [&](int group, std::vector<uint8_t>& out) {
     const int32_t first = group * groupRows, end = std::min(frame.height, first + groupRows);
     out.resize((rowBytes + 1) * static_cast<size_t>(end - first));
     // Filter type 2 ("up") and the row's differences from the row above.
@@ -108,10 +147,7 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   header.push_back(gray ? 0 : 6);                       // gray, or RGBA
   header.insert(header.end(), {0, 0, 0});               // deflate, adaptive filtering, no interlace
   WriteChunk(file, "IHDR", header.data(), header.size());
-  // Chunks hold at most 2^31 - 1 bytes; readers like them far smaller.
-  constexpr size_t kChunk = size_t{1} << 22;
-  for (size_t at = 0; at < compressed.size(); at += kChunk)
-    WriteChunk(file, "IDAT", compressed.data() + at, std::min(kChunk, compressed.size() - at));
+  WriteIdatChunks(file, compressed);
   WriteChunk(file, "IEND", nullptr, 0);
 }
 

@@ -12,10 +12,16 @@
 
 namespace vortelle {
 
+// The zlib stream as pieces to be written one after another: its header,
+// each part's run, its check value. Joining them would copy the whole.
+using ZlibPieces = std::vector<std::vector<uint8_t>>;
+
 // The zlib stream of the concatenation of `parts` parts (at least one), on
 // up to `threads` threads. partData(k, bytes) puts part k's bytes in bytes;
-// it is called once for each part, on any of those threads.
-std::vector<uint8_t> ZlibFromParts(int parts, int threads,
-                                   const std::function<void(int part, std::vector<uint8_t>& bytes)>& partData);
+// it is called once for each part, on any of those threads, and may find
+// bytes holding an earlier part of the same thread (each thread fills one
+// buffer over and over, so that it is not allocated and zeroed every time).
+ZlibPieces ZlibFromParts(int parts, int threads,
+                         const std::function<void(int part, std::vector<uint8_t>& bytes)>& partData);
 
 }  // namespace vortelle

@@ -62,8 +62,12 @@ std::vector<PartsCase> Cases() {
 }
 
 Bytes Joined(const std::vector<Bytes>& parts, int threads) {
-  return ZlibFromParts(static_cast<int>(parts.size()), threads,
-                       [&](int part, Bytes& bytes) { bytes = parts[static_cast<size_t>(part)]; });
+  Bytes stream;
+  for (const Bytes& piece : ZlibFromParts(static_cast<int>(parts.size()), threads, [&](int part, Bytes& bytes) {
+         bytes = parts[static_cast<size_t>(part)];
+       }))
+    stream.insert(stream.end(), piece.begin(), piece.end());
+  return stream;
 }
 
 TEST(ParallelDeflate, JoinedPartsInflateToTheWholeOnAnyNumberOfThreads) {
