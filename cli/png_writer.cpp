@@ -87,9 +87,19 @@ void WriteIdatChunks(std::FILE* file, const ZlibPieces& pieces) {
 void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
   static const int kGray[] = {1};
   static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
-  if (gray && frame.depth == 8) {  // the commonest: one byte of every four
+  if (gray) {  // the commonest: red's samples alone, in plain loops the compiler can vectorise
     const uint8_t* pixels = PixelAt(frame, 0, y);
-    for (int32_t x = 0; x < frame.width; ++x) out[x] = pixels[4 * x + 1];
+    if (frame.depth == 8) {
+      for (int32_t x = 0; x < frame.width; ++x) out[x] = pixels[4 * x + 1];
+    } else {
+      for (int32_t x = 0; x < frame.width; ++x) {
+        uint16_t value;
+        std::memcpy(&value, pixels + 8 * x + 2, sizeof value);
+        const uint16_t wide = Png16FromWorld16(value);
+        out[2 * x] = static_cast<uint8_t>(wide >> 8);
+        out[2 * x + 1] = static_cast<uint8_t>(wide & 0xFF);
+      }
+    }
     return;
   }
   const int* channels = gray ? kGray : kRgba;

@@ -56,6 +56,24 @@ int OnError(TIFF*, void*, const char*, const char* format, va_list args) {
 
 // Row y as TIFF samples in the file's sample type.
 void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
+  if (gray) {  // the commonest: red's samples alone, in plain loops the compiler can vectorise
+    const uint8_t* pixels = PixelAt(frame, 0, y);
+    const int bytes = frame.depth / 8;  // per sample; a pixel holds four
+    for (int32_t x = 0; x < frame.width; ++x) {
+      const uint8_t* red = pixels + 4 * bytes * x + bytes;
+      if (frame.depth == 8) {
+        out[x] = *red;
+      } else if (frame.depth == 16) {
+        uint16_t value;
+        std::memcpy(&value, red, sizeof value);
+        const uint16_t wide = Png16FromWorld16(value);
+        std::memcpy(out + 2 * x, &wide, sizeof wide);  // libtiff writes the machine's byte order and says which
+      } else {
+        std::memcpy(out + 4 * x, red, sizeof(float));
+      }
+    }
+    return;
+  }
   static const int kGray[] = {1};
   static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
   const int* channels = gray ? kGray : kRgba;
