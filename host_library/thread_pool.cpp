@@ -32,6 +32,8 @@ ThreadPool::ThreadPool(int workers) {
     // Fewer threads than asked for still make a pool; none does not.
     if (threads_.empty()) throw;
   }
+  std::unique_lock<Mutex> hold(lock_);
+  started_.wait(hold, [&] { return running_ == threads_.size(); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -72,6 +74,8 @@ ThreadPool::Call* ThreadPool::NextCall(int worker) {
 void ThreadPool::Work(int worker) {
   tWorkerOf = this;
   std::unique_lock<Mutex> hold(lock_);
+  ++running_;
+  started_.notify_one();
   for (;;) {
     Call* call = nullptr;
     wake_.wait(hold, [&] { return (call = NextCall(worker)) != nullptr || closing_; });

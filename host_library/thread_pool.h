@@ -15,6 +15,11 @@ namespace vortelle {
 class ThreadPool {
  public:
   // Starts `workers` threads (at least one); they live until the pool does.
+  // Returns once each has run and waits for work: a thread that has never run
+  // waits in its creator's CPU queue, where Linux can leave it for 10 to 20 ms
+  // before an idle CPU takes it over (so a frame painted at once would share
+  // one core between the workers), while a thread woken from a wait goes to
+  // an idle CPU at once.
   explicit ThreadPool(int workers);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
@@ -43,6 +48,8 @@ class ThreadPool {
 
   Mutex lock_;
   ConditionVariable wake_;  // a call was queued, or the pool is closing
+  ConditionVariable started_;  // a worker has run
+  size_t running_ = 0;         // workers that have run
   std::deque<Call*> open_;  // calls with iterations not yet taken
   bool closing_ = false;
   std::vector<Thread> threads_;
