@@ -11,8 +11,11 @@ namespace vortelle {
 
 namespace {
 
-// Eight bands a thread even out threads slowed by other work on the machine.
-constexpr int64_t kBandsPerThread = 8;
+// Sixteen bands a thread even out threads slowed by other work on the
+// machine, and keep the wait for the last band short: on average half a band,
+// which with eight a thread was 4 to 5 ms of a 3840×2160 frame on 2 threads
+// (AVX-512) while the other thread had nothing left to do.
+constexpr int64_t kBandsPerThread = 16;
 // A tenth of a millisecond at the widest kernel, one at the narrowest: the
 // cost of handing a band out (one atomic add, an abort check) stays negligible.
 constexpr int64_t kMinBandPixels = 4096;

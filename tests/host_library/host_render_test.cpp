@@ -191,7 +191,7 @@ TEST(HostRender, EveryThreadCountGivesTheSameBytesAndReportsBands) {
       };
       const PixelFrame frame = RenderEffectFrame(effect, values, 517, 131, depth, &control);
       EXPECT_GT(calls.load(), 0) << threads << " threads";
-      EXPECT_EQ(total.load(), std::min(8 * threads, 517 * 131 / 4096)) << threads << " threads";
+      EXPECT_EQ(total.load(), std::min(16 * threads, 517 * 131 / 4096)) << threads << " threads";
       if (first.size() < 3) first.push_back(frame);
       else EXPECT_EQ(frame.bytes, first[static_cast<size_t>(depth / 16)].bytes) << threads << " threads, depth " << depth;
     }

@@ -107,10 +107,10 @@ TEST(BandCount, SeveralBandsPerThreadNoneTiny) {
     A_long width, height, threads, bands;
   };
   const Case cases[] = {
-      {1920, 1080, 2, 16},    {3840, 2160, 16, 128}, {3840, 2160, 64, 512},
-      {1, 1, 8, 1},           {7, 1000, 64, 1},      {1000, 7, 3, 1},
-      {64, 128, 4, 2},        {4096, 3, 8, 3},       {1920, 1080, 0, 8},
-      {1920, 1080, -5, 8},    {30000, 30000, 1 << 30, 30000},
+      {1920, 1080, 2, 32},    {3840, 2160, 16, 256}, {3840, 2160, 64, 1024},
+      {3840, 2160, 256, 2025}, {1, 1, 8, 1},         {7, 1000, 64, 1},
+      {1000, 7, 3, 1},        {64, 128, 4, 2},       {4096, 3, 8, 3},
+      {1920, 1080, 0, 16},    {1920, 1080, -5, 16},  {30000, 30000, 1 << 30, 30000},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BandCount(c.width, c.height, c.threads), c.bands) << c.width << "x" << c.height << ", " << c.threads;
@@ -328,14 +328,14 @@ TEST_F(AbortAndProgress, AnAbortBeforeTheFirstBandPaintsNothing) {
   EXPECT_TRUE(host.AllReleased());
 }
 
-// On one thread the bands run in order, eight of 60 rows: the answer to the
+// On one thread the bands run in order, sixteen of 30 rows: the answer to the
 // third question comes after exactly two of them.
 TEST_F(AbortAndProgress, AnAbortBetweenBandsStopsHandingThemOut) {
   ThreadPool one(1);
   gPool = &one;
   asked.stop_after_aborts = 2;
   EXPECT_EQ(Render(), PF_Interrupt_CANCEL);
-  EXPECT_EQ(RowsPainted(), 120);
+  EXPECT_EQ(RowsPainted(), 60);
   EXPECT_TRUE(host.AllReleased());
 }
 
@@ -344,7 +344,7 @@ TEST_F(AbortAndProgress, ProgressAnsweringCancelStopsTheRenderToo) {
   gPool = &one;
   asked.stop_after_progress = 1;
   EXPECT_EQ(Render(), PF_Interrupt_CANCEL);
-  EXPECT_EQ(RowsPainted(), 120);
+  EXPECT_EQ(RowsPainted(), 60);
   EXPECT_EQ(asked.progress_done, (std::vector<A_long>{1, 2}));
 }
 
