@@ -26,15 +26,38 @@ void ForEachPart(int parts, int threads, const std::function<void(int part)>& wo
       }
     }
   };
+  // Each helper first waits at a gate that opens once all have reached it.
+  // A thread that has never run waits in its creator's run queue, where Linux
+  // can leave it for 10 ms or more while the creator works and another core
+  // idles; a thread woken from a wait goes to an idle core at once.
+  Mutex gateLock;
+  ConditionVariable gateChanged;
+  size_t arrived = 0;
+  bool open = false;
+  const auto helperWork = [&] {
+    {
+      std::unique_lock<Mutex> hold(gateLock);
+      ++arrived;
+      gateChanged.notify_all();
+      gateChanged.wait(hold, [&] { return open; });
+    }
+    takeParts();
+  };
   // The calling thread takes parts too, and joins the helpers the moment
   // they are done: a write takes tens of milliseconds, so no polling.
   std::vector<Thread> helpers;
   for (int i = 1; i < std::min(parts, threads); ++i) {
     try {
-      helpers.emplace_back(takeParts);
+      helpers.emplace_back(helperWork);
     } catch (const std::exception&) {
       break;  // no more threads to be had: fewer do the work
     }
+  }
+  if (!helpers.empty()) {
+    std::unique_lock<Mutex> hold(gateLock);
+    gateChanged.wait(hold, [&] { return arrived == helpers.size(); });
+    open = true;
+    gateChanged.notify_all();
   }
   takeParts();
   for (Thread& helper : helpers) helper.join();
