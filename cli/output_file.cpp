@@ -133,16 +133,17 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
   std::FILE* file = fdopen(fd, "wb");
 #endif
   std::error_code ignored;
-  constexpr size_t kBufferBytes = size_t{1} << 20;
+  constexpr size_t kBufferBytes = size_t{64} << 10;
   const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);  // outlives the file
   try {
     if (!file) {
       CloseDescriptor(fd);
       throw CliError("cannot write " + path + ": " + std::strerror(errno));
     }
-    // The writers hand over many pieces of tens of kilobytes: buffered a
-    // megabyte at a time, a frame takes a few system calls instead of two per
-    // piece (each about 50 µs on a virtual machine).
+    // The writers hand over many pieces of tens of kilobytes: buffered 64 KB
+    // at a time, a frame takes one system call per 64 KB instead of two per
+    // piece (each call about 50 µs on a virtual machine), and the buffer's
+    // own first touch costs 16 page faults, not the 256 of a megabyte.
     std::setvbuf(file, buffer.get(), _IOFBF, kBufferBytes);
     write(file);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
