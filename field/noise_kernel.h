@@ -55,17 +55,28 @@ struct LatticeAxis {
   typename L::F fraction, fade, far;
 };
 
-// Floor through a truncating conversion made only where it is defined: NaN,
+// The floor of p, by the CPU's rounding where the lanes have it; otherwise
+// through a truncating conversion made only where it is defined: NaN,
 // infinities and |p| >= 2^31 (all whole) keep p as their floor and take
-// index 0, so their fraction is NaN or 0.
+// index 0, so their fraction is NaN or 0. Both give the same bits: a rounded
+// floor is exact and keeps −0, ±∞ and every |p| >= 2^23 as they are (NaN
+// stays NaN), and its truncation answers 0x80000000, whose index is 0,
+// exactly where the conversion was not made (and at −2^31, made or not).
 template <class L>
 VORTELLE_INLINE LatticeAxis<L> ToLattice(typename L::F p) {
   using I = typename L::I;
-  const auto fits = L::And(p >= -2147483648.0f, p < 2147483648.0f);
-  I whole = L::Select(fits, L::Truncate(p), I(0u));
-  const auto inexact = L::And(fits, L::ToFloat(whole) != p);
-  whole = L::Select(L::And(inexact, p < 0.0f), whole - 1u, whole);
-  const auto floor = L::Select(inexact, L::ToFloat(whole), p);
+  typename L::F floor;
+  I whole;
+  if constexpr (requires { L::Floor(p); }) {
+    floor = L::Floor(p);
+    whole = L::Truncate(floor);
+  } else {
+    const auto fits = L::And(p >= -2147483648.0f, p < 2147483648.0f);
+    whole = L::Select(fits, L::Truncate(p), I(0u));
+    const auto inexact = L::And(fits, L::ToFloat(whole) != p);
+    whole = L::Select(L::And(inexact, p < 0.0f), whole - 1u, whole);
+    floor = L::Select(inexact, L::ToFloat(whole), p);
+  }
   const typename L::F fraction = p - floor;
   return {whole & 255u, fraction, QuinticFade<L>(fraction), fraction - 1.0f};
 }
