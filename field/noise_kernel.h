@@ -145,7 +145,9 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
     // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
     // lookup per (k, l) then gives all four corners.
     const I packed = pa | (pb << 8);
+#pragma GCC unroll 2
     for (int k = 0; k < 2; ++k)
+#pragma GCC unroll 2
       for (int l = 0; l < 2; ++l) {
         const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
         c.h[0][0][k][l] = v;
@@ -156,7 +158,9 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
   } else {
     // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
     const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
+#pragma GCC unroll 2
     for (int i = 0; i < 2; ++i)
+#pragma GCC unroll 2
       for (int j = 0; j < 2; ++j) {
         const I v = L::Gather32(tables.byValue, u[i][j]);
         c.h[i][j][0][0] = v;
@@ -181,9 +185,12 @@ VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const Latti
     return GradFirstTerms<L>(hash, ox[i], oy[j], oz[k]) + third(hash, k, l);
   };
   F ey[2][2];  // [k][l]: blended along x and y
+#pragma GCC unroll 2
   for (int k = 0; k < 2; ++k)
+#pragma GCC unroll 2
     for (int l = 0; l < 2; ++l) {
       F ex[2];
+#pragma GCC unroll 2
       for (int j = 0; j < 2; ++j) ex[j] = Lerp(grad(0, j, k, l), grad(1, j, k, l), ax.fade);
       ey[k][l] = Lerp(ex[0], ex[1], ay.fade);
     }
