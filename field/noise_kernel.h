@@ -172,6 +172,13 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
   return c;
 }
 
+// Whether the corners' blend is written out whole, all 16 gradients in one
+// stretch of code: faster where an operation covers 16 lanes or more (AVX2
+// and AVX-512, two vectors at a time), slower with SSE2's 8, which it makes
+// spill more; there the loop stays.
+template <class L>
+inline constexpr bool kCornersWrittenOut = L::kCount >= 16;
+
 // Blends the corner gradients along x, then y, then z, then w; third(hash,
 // k, l) is the gradient's third term at offsets k, l along z and w.
 template <class L, class Third>
@@ -185,15 +192,17 @@ VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const Latti
     return GradFirstTerms<L>(hash, ox[i], oy[j], oz[k]) + third(hash, k, l);
   };
   F ey[2][2];  // [k][l]: blended along x and y
-#pragma GCC unroll 2
-  for (int k = 0; k < 2; ++k)
-#pragma GCC unroll 2
-    for (int l = 0; l < 2; ++l) {
-      F ex[2];
-#pragma GCC unroll 2
-      for (int j = 0; j < 2; ++j) ex[j] = Lerp(grad(0, j, k, l), grad(1, j, k, l), ax.fade);
-      ey[k][l] = Lerp(ex[0], ex[1], ay.fade);
-    }
+  auto blend_xy = [&](int k, int l) VORTELLE_INLINE_LAMBDA {
+    const F ex0 = Lerp(grad(0, 0, k, l), grad(1, 0, k, l), ax.fade);
+    const F ex1 = Lerp(grad(0, 1, k, l), grad(1, 1, k, l), ax.fade);
+    ey[k][l] = Lerp(ex0, ex1, ay.fade);
+  };
+  if constexpr (kCornersWrittenOut<L>) {
+    blend_xy(0, 0), blend_xy(0, 1), blend_xy(1, 0), blend_xy(1, 1);
+  } else {
+    for (int k = 0; k < 2; ++k)
+      for (int l = 0; l < 2; ++l) blend_xy(k, l);
+  }
   return Lerp(Lerp(ey[0][0], ey[1][0], az.fade), Lerp(ey[0][1], ey[1][1], az.fade), aw.fade);
 }
 
