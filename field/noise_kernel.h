@@ -100,6 +100,21 @@ struct CornerHashes {
   typename L::I h[2][2][2][2];
 };
 
+// fn(0, 0), fn(0, 1), fn(1, 0), fn(1, 1), for the corners of a cell: written
+// out where an operation covers 16 lanes or more (AVX2 and AVX-512, two
+// vectors at a time), so that the 16 corners' hashes and gradients stay in
+// registers instead of arrays on the stack; a loop with SSE2's 8 lanes, where
+// writing them out spills more and is slower.
+template <class L, class Fn>
+VORTELLE_INLINE void ForEachCornerPair(Fn fn) {
+  if constexpr (L::kCount >= 16) {
+    fn(0, 0), fn(0, 1), fn(1, 0), fn(1, 1);
+  } else {
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) fn(a, b);
+  }
+}
+
 // Each pair holds P[n] in its low half and P[n + 1] in its high half.
 template <class L>
 VORTELLE_INLINE typename L::I Low(typename L::I pair) {
@@ -145,39 +160,26 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
     // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
     // lookup per (k, l) then gives all four corners.
     const I packed = pa | (pb << 8);
-#pragma GCC unroll 2
-    for (int k = 0; k < 2; ++k)
-#pragma GCC unroll 2
-      for (int l = 0; l < 2; ++l) {
-        const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
-        c.h[0][0][k][l] = v;
-        c.h[1][0][k][l] = v >> 8;
-        c.h[0][1][k][l] = v >> 16;
-        c.h[1][1][k][l] = v >> 24;
-      }
+    ForEachCornerPair<L>([&](int k, int l) VORTELLE_INLINE_LAMBDA {
+      const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
+      c.h[0][0][k][l] = v;
+      c.h[1][0][k][l] = v >> 8;
+      c.h[0][1][k][l] = v >> 16;
+      c.h[1][1][k][l] = v >> 24;
+    });
   } else {
     // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
     const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
-#pragma GCC unroll 2
-    for (int i = 0; i < 2; ++i)
-#pragma GCC unroll 2
-      for (int j = 0; j < 2; ++j) {
-        const I v = L::Gather32(tables.byValue, u[i][j]);
-        c.h[i][j][0][0] = v;
-        c.h[i][j][0][1] = v >> 8;
-        c.h[i][j][1][0] = v >> 16;
-        c.h[i][j][1][1] = v >> 24;
-      }
+    ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
+      const I v = L::Gather32(tables.byValue, u[i][j]);
+      c.h[i][j][0][0] = v;
+      c.h[i][j][0][1] = v >> 8;
+      c.h[i][j][1][0] = v >> 16;
+      c.h[i][j][1][1] = v >> 24;
+    });
   }
   return c;
 }
-
-// Whether the corners' blend is written out whole, all 16 gradients in one
-// stretch of code: faster where an operation covers 16 lanes or more (AVX2
-// and AVX-512, two vectors at a time), slower with SSE2's 8, which it makes
-// spill more; there the loop stays.
-template <class L>
-inline constexpr bool kCornersWrittenOut = L::kCount >= 16;
 
 // Blends the corner gradients along x, then y, then z, then w; third(hash,
 // k, l) is the gradient's third term at offsets k, l along z and w.
@@ -192,17 +194,11 @@ VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const Latti
     return GradFirstTerms<L>(hash, ox[i], oy[j], oz[k]) + third(hash, k, l);
   };
   F ey[2][2];  // [k][l]: blended along x and y
-  auto blend_xy = [&](int k, int l) VORTELLE_INLINE_LAMBDA {
+  ForEachCornerPair<L>([&](int k, int l) VORTELLE_INLINE_LAMBDA {
     const F ex0 = Lerp(grad(0, 0, k, l), grad(1, 0, k, l), ax.fade);
     const F ex1 = Lerp(grad(0, 1, k, l), grad(1, 1, k, l), ax.fade);
     ey[k][l] = Lerp(ex0, ex1, ay.fade);
-  };
-  if constexpr (kCornersWrittenOut<L>) {
-    blend_xy(0, 0), blend_xy(0, 1), blend_xy(1, 0), blend_xy(1, 1);
-  } else {
-    for (int k = 0; k < 2; ++k)
-      for (int l = 0; l < 2; ++l) blend_xy(k, l);
-  }
+  });
   return Lerp(Lerp(ey[0][0], ey[1][0], az.fade), Lerp(ey[0][1], ey[1][1], az.fade), aw.fade);
 }
 
