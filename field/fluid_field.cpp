@@ -72,7 +72,10 @@ FrameConstants MakeFrameConstants(const FieldParams& p, PhaseTables tables) {
   c.stepLow = 0.5f - w;
   c.stepWidth = (w + 0.5f) - c.stepLow;
   c.contrastGain = p.contrastGain;
-  if (tables == PhaseTables::kBuild) c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
+  if (tables == PhaseTables::kBuild) {
+    c.phaseHashes = MakePhaseHashTables(c.phaseIndex[0], c.phaseIndex[1]);
+    c.phaseTerms = MakePhaseGradientTerms({c.phaseFraction[0], c.phaseFar[0]}, {c.phaseFraction[1], c.phaseFar[1]});
+  }
   return c;
 }
 

@@ -98,16 +98,17 @@ VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const Frame
   using Axis = noise_kernel::LatticeAxis<L>;
   const Axis z{typename L::I(c.phaseIndex[0]), F(c.phaseFraction[0]), F(c.phaseFade[0]), F(c.phaseFar[0])};
   const Axis w{typename L::I(c.phaseIndex[1]), F(c.phaseFraction[1]), F(c.phaseFade[1]), F(c.phaseFar[1])};
-  // One lane recomputes the whole hash chain; wider instances take its last
-  // two steps from the frame's tables. Both give the same hashes.
+  // One lane recomputes the whole hash chain and gradients; wider instances
+  // take the chain's last two steps, and the gradients' third terms where
+  // they can permute, from the frame's tables. Both give the same bits.
   auto noise = [&](F px, F py) VORTELLE_INLINE_LAMBDA {
     const Axis x_axis = noise_kernel::ToLattice<L>(px), y_axis = noise_kernel::ToLattice<L>(py);
     if constexpr (L::kCount == 1) {
       return noise_kernel::ImprovedNoise4<L>(x_axis, y_axis, z, w);
     } else {
-      return noise_kernel::BlendCorners<L>(
+      return noise_kernel::BlendCornersWithPhaseTerms<L>(
           noise_kernel::HashChainWithPhaseTables<L>(x_axis.index, y_axis.index, c.phaseHashes), x_axis,
-          y_axis, z, w);
+          y_axis, z, w, c.phaseTerms);
     }
   };
   const F b = noise((flowed_x - 0.5f) * c.baseNoiseScale + 0.5f + c.seedShift,

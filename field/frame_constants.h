@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "field/field_params.h"
+#include "field/phase_gradient_terms.h"
 #include "field/phase_hash_tables.h"
 
 namespace vortelle {
@@ -35,11 +36,12 @@ struct FrameConstants {
   float stepLow, stepWidth;             // the hardening smooth step
   float contrastGain;
   PhaseHashTables phaseHashes;
+  PhaseGradientTerms phaseTerms;
 };
 
-// Whether MakeFrameConstants builds phaseHashes: the kernel instances of more
-// than one lane read them; the one-lane sampler recomputes the whole hash
-// chain and skips their cost.
+// Whether MakeFrameConstants builds phaseHashes and phaseTerms: the kernel
+// instances of more than one lane read them; the one-lane sampler recomputes
+// the whole hash chain and gradients and skips their cost.
 enum class PhaseTables : bool { kBuild, kSkip };
 
 FrameConstants MakeFrameConstants(const FieldParams& params, PhaseTables tables);

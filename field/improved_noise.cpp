@@ -21,6 +21,14 @@ PhaseHashTables MakePhaseHashTables(uint32_t z_cell, uint32_t w_cell) {
   return t;
 }
 
+PhaseGradientTerms MakePhaseGradientTerms(const float (&z)[2], const float (&w)[2]) {
+  PhaseGradientTerms t{};
+  for (int k = 0; k < 2; ++k)
+    for (int l = 0; l < 2; ++l)
+      for (uint32_t n = 0; n < 32; ++n) t.third[k][l][n] = noise_kernel::GradThirdTerm<ScalarLanes>(n, z[k], w[l]);
+  return t;
+}
+
 float QuinticFade(float t) { return noise_kernel::QuinticFade<ScalarLanes>(t); }
 
 float ImprovedGrad4(int32_t hash, float x, float y, float z, float w) {

@@ -113,6 +113,8 @@ struct Lanes {
   static F Abs(F v) { return _mm512_abs_ps(v.v); }
   static D Abs(D v) { return _mm512_abs_pd(v.v); }
   static F Sqrt(F v) { return _mm512_sqrt_ps(v.v); }
+  // Rounded toward −∞, exactly; ±0 and ±∞ come back as they are, NaN as NaN.
+  static F Floor(F v) { return _mm512_roundscale_ps(v.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
   // vcvttps2dq answers 0x80000000 (INT32_MIN) where no 32-bit integer fits.
   static I Truncate(F v) { return _mm512_cvttps_epi32(v.v); }
   static F ToFloat(I v) { return _mm512_cvtepi32_ps(v.v); }

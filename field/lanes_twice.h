@@ -103,7 +103,12 @@ struct Twice {
   VORTELLE_INLINE static I Gather32(const uint32_t* table, I index) {
     return {L::Gather32(table, index.lo), L::Gather32(table, index.hi)};
   }
-  // The optional lookups, where L has them.
+  // The optional operations, where L has them.
+  VORTELLE_INLINE static F Floor(F v)
+    requires requires(typename L::F f) { L::Floor(f); }
+  {
+    return {L::Floor(v.lo), L::Floor(v.hi)};
+  }
   VORTELLE_INLINE static I LookupBytes(const uint8_t* table, I bytes)
     requires requires(typename L::I b) { L::LookupBytes(table, b); }
   {

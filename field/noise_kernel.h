@@ -8,6 +8,7 @@
 
 #include "field/force_inline.h"
 #include "field/noise_permutation.h"
+#include "field/phase_gradient_terms.h"
 #include "field/phase_hash_tables.h"
 
 namespace vortelle {
@@ -31,20 +32,31 @@ VORTELLE_INLINE typename L::F QuinticFade(typename L::F t) {
   return poly * (t * t);
 }
 
-// (first + second) + third, picked by bits 3-4 of the hash and negated by
-// bits 0-2 (a negation is a flip of the sign bit). Higher bits are ignored.
+// The gradient is (first + second) + third, picked by bits 3-4 of the hash
+// (its row) and negated by bits 0-2 (a negation is a flip of the sign bit).
+// Higher bits are ignored. These are first + second ...
+template <class L>
+VORTELLE_INLINE typename L::F GradFirstTerms(typename L::I hash, typename L::F x, typename L::F y,
+                                             typename L::F z) {
+  using I = typename L::I;
+  const auto first = L::Select(L::Equal(hash & 24u, I(24u)), y, x);  // row 3 starts at y
+  const auto second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
+  return L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
+         L::FromBits(L::BitsOf(second) ^ ((hash << 30) & I(0x80000000u)));
+}
+
+// ... and this is third: z in row 0, w in the others, negated by bit 2.
+template <class L>
+VORTELLE_INLINE typename L::F GradThirdTerm(typename L::I hash, typename L::F z, typename L::F w) {
+  using I = typename L::I;
+  const auto third = L::Select(L::Equal(hash & 24u, I(0u)), z, w);
+  return L::FromBits(L::BitsOf(third) ^ ((hash << 29) & I(0x80000000u)));
+}
+
 template <class L>
 VORTELLE_INLINE typename L::F ImprovedGrad4(typename L::I hash, typename L::F x, typename L::F y, typename L::F z,
                             typename L::F w) {
-  using I = typename L::I;
-  const I row_bits = hash & 24u;                                      // the row (h & 31) >> 3, times 8
-  const auto first = L::Select(L::Equal(row_bits, I(24u)), y, x);     // row 3 starts at y
-  const auto second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
-  const auto third = L::Select(L::Equal(row_bits, I(0u)), z, w);      // row 0 ends at z
-  const I sign = 0x80000000u;
-  return (L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
-          L::FromBits(L::BitsOf(second) ^ ((hash << 30) & sign))) +
-         L::FromBits(L::BitsOf(third) ^ ((hash << 29) & sign));
+  return GradFirstTerms<L>(hash, x, y, z) + GradThirdTerm<L>(hash, z, w);
 }
 
 // One coordinate on the lattice: its cell index modulo 256, its fraction in
@@ -55,17 +67,28 @@ struct LatticeAxis {
   typename L::F fraction, fade, far;
 };
 
-// Floor through a truncating conversion made only where it is defined: NaN,
+// The floor of p, by the CPU's rounding where the lanes have it; otherwise
+// through a truncating conversion made only where it is defined: NaN,
 // infinities and |p| >= 2^31 (all whole) keep p as their floor and take
-// index 0, so their fraction is NaN or 0.
+// index 0, so their fraction is NaN or 0. Both give the same bits: a rounded
+// floor is exact and keeps −0, ±∞ and every |p| >= 2^23 as they are (NaN
+// stays NaN), and its truncation answers 0x80000000, whose index is 0,
+// exactly where the conversion was not made (and at −2^31, made or not).
 template <class L>
 VORTELLE_INLINE LatticeAxis<L> ToLattice(typename L::F p) {
   using I = typename L::I;
-  const auto fits = L::And(p >= -2147483648.0f, p < 2147483648.0f);
-  I whole = L::Select(fits, L::Truncate(p), I(0u));
-  const auto inexact = L::And(fits, L::ToFloat(whole) != p);
-  whole = L::Select(L::And(inexact, p < 0.0f), whole - 1u, whole);
-  const auto floor = L::Select(inexact, L::ToFloat(whole), p);
+  typename L::F floor;
+  I whole;
+  if constexpr (requires { L::Floor(p); }) {
+    floor = L::Floor(p);
+    whole = L::Truncate(floor);
+  } else {
+    const auto fits = L::And(p >= -2147483648.0f, p < 2147483648.0f);
+    whole = L::Select(fits, L::Truncate(p), I(0u));
+    const auto inexact = L::And(fits, L::ToFloat(whole) != p);
+    whole = L::Select(L::And(inexact, p < 0.0f), whole - 1u, whole);
+    floor = L::Select(inexact, L::ToFloat(whole), p);
+  }
   const typename L::F fraction = p - floor;
   return {whole & 255u, fraction, QuinticFade<L>(fraction), fraction - 1.0f};
 }
@@ -76,6 +99,21 @@ template <class L>
 struct CornerHashes {
   typename L::I h[2][2][2][2];
 };
+
+// fn(0, 0), fn(0, 1), fn(1, 0), fn(1, 1), for the corners of a cell: written
+// out where an operation covers 16 lanes or more (AVX2 and AVX-512, two
+// vectors at a time), so that the 16 corners' hashes and gradients stay in
+// registers instead of arrays on the stack; a loop with SSE2's 8 lanes, where
+// writing them out spills more and is slower.
+template <class L, class Fn>
+VORTELLE_INLINE void ForEachCornerPair(Fn fn) {
+  if constexpr (L::kCount >= 16) {
+    fn(0, 0), fn(0, 1), fn(1, 0), fn(1, 1);
+  } else {
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) fn(a, b);
+  }
+}
 
 // Each pair holds P[n] in its low half and P[n + 1] in its high half.
 template <class L>
@@ -122,47 +160,72 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
     // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
     // lookup per (k, l) then gives all four corners.
     const I packed = pa | (pb << 8);
-    for (int k = 0; k < 2; ++k)
-      for (int l = 0; l < 2; ++l) {
-        const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
-        c.h[0][0][k][l] = v;
-        c.h[1][0][k][l] = v >> 8;
-        c.h[0][1][k][l] = v >> 16;
-        c.h[1][1][k][l] = v >> 24;
-      }
+    ForEachCornerPair<L>([&](int k, int l) VORTELLE_INLINE_LAMBDA {
+      const I v = L::LookupBytes(tables.byOffset[2 * k + l], packed);
+      c.h[0][0][k][l] = v;
+      c.h[1][0][k][l] = v >> 8;
+      c.h[0][1][k][l] = v >> 16;
+      c.h[1][1][k][l] = v >> 24;
+    });
   } else {
     // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
     const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) {
-        const I v = L::Gather32(tables.byValue, u[i][j]);
-        c.h[i][j][0][0] = v;
-        c.h[i][j][0][1] = v >> 8;
-        c.h[i][j][1][0] = v >> 16;
-        c.h[i][j][1][1] = v >> 24;
-      }
+    ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
+      const I v = L::Gather32(tables.byValue, u[i][j]);
+      c.h[i][j][0][0] = v;
+      c.h[i][j][0][1] = v >> 8;
+      c.h[i][j][1][0] = v >> 16;
+      c.h[i][j][1][1] = v >> 24;
+    });
   }
   return c;
 }
 
-// Blends the corner gradients along x, then y, then z, then w.
+// Blends the corner gradients along x, then y, then z, then w; third(hash,
+// k, l) is the gradient's third term at offsets k, l along z and w.
+template <class L, class Third>
+VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
+                                           const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
+                                           const LatticeAxis<L>& aw, Third third) {
+  using F = typename L::F;
+  const F ox[2] = {ax.fraction, ax.far}, oy[2] = {ay.fraction, ay.far}, oz[2] = {az.fraction, az.far};
+  auto grad = [&](int i, int j, int k, int l) VORTELLE_INLINE_LAMBDA {
+    const typename L::I hash = c.h[i][j][k][l];
+    return GradFirstTerms<L>(hash, ox[i], oy[j], oz[k]) + third(hash, k, l);
+  };
+  F ey[2][2];  // [k][l]: blended along x and y
+  ForEachCornerPair<L>([&](int k, int l) VORTELLE_INLINE_LAMBDA {
+    const F ex0 = Lerp(grad(0, 0, k, l), grad(1, 0, k, l), ax.fade);
+    const F ex1 = Lerp(grad(0, 1, k, l), grad(1, 1, k, l), ax.fade);
+    ey[k][l] = Lerp(ex0, ex1, ay.fade);
+  });
+  return Lerp(Lerp(ey[0][0], ey[1][0], az.fade), Lerp(ey[0][1], ey[1][1], az.fade), aw.fade);
+}
+
 template <class L>
 VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
                                            const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
                                            const LatticeAxis<L>& aw) {
-  using F = typename L::F;
-  const F ox[2] = {ax.fraction, ax.far}, oy[2] = {ay.fraction, ay.far}, oz[2] = {az.fraction, az.far},
-          ow[2] = {aw.fraction, aw.far};
-  F ey[2][2];  // [k][l]: blended along x and y
-  for (int k = 0; k < 2; ++k)
-    for (int l = 0; l < 2; ++l) {
-      F ex[2];
-      for (int j = 0; j < 2; ++j)
-        ex[j] = Lerp(ImprovedGrad4<L>(c.h[0][j][k][l], ox[0], oy[j], oz[k], ow[l]),
-                     ImprovedGrad4<L>(c.h[1][j][k][l], ox[1], oy[j], oz[k], ow[l]), ax.fade);
-      ey[k][l] = Lerp(ex[0], ex[1], ay.fade);
-    }
-  return Lerp(Lerp(ey[0][0], ey[1][0], az.fade), Lerp(ey[0][1], ey[1][1], az.fade), aw.fade);
+  const typename L::F oz[2] = {az.fraction, az.far}, ow[2] = {aw.fraction, aw.far};
+  return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
+    return GradThirdTerm<L>(hash, oz[k], ow[l]);
+  });
+}
+
+// The same blend when z and w are the frame's phase in every lane: lanes that
+// permute a 32-entry table read the third term from the frame's table, by
+// the hash's low five bits.
+template <class L>
+VORTELLE_INLINE typename L::F BlendCornersWithPhaseTerms(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
+                                                         const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
+                                                         const LatticeAxis<L>& aw, const PhaseGradientTerms& terms) {
+  if constexpr (requires { L::Lookup32(terms.third[0][0], c.h[0][0][0][0]); }) {
+    return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
+      return L::Lookup32(terms.third[k][l], hash);
+    });
+  } else {
+    return BlendCorners<L>(c, ax, ay, az, aw);
+  }
 }
 
 // The noise at four coordinates already on the lattice.

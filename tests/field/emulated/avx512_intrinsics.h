@@ -1,13 +1,14 @@
 // The AVX-512 intrinsics for the emulated kernel instances: SIMDe's portable
 // forms under the intrinsics' own names, so lanes_avx512.h compiles unchanged
 // with AVX2 code generation, plus the few intrinsics Debian's SIMDe (0.7.4)
-// lacks. Each of those is written lane by lane with the instruction's
-// documented result.
+// lacks or gets wrong. Each of those is written lane by lane with the
+// instruction's documented result.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -87,6 +88,18 @@ static inline __m512i I32gatherEpi32(__m512i index, const void* base, int scale)
   return FromLanes<__m512i>(out);
 }
 
+// vrndscaleps in the one form the kernel uses, no scaling and rounding toward
+// −∞: each float's floor, exact; ±0 and ±∞ as they are, NaN as NaN. SIMDe
+// has it as a macro that misreads an immediate written as A | B (its
+// `imm8 >> 4` shifts only B), and floors to halves.
+static inline __m512 RoundscalePs(__m512 a, int imm8) {
+  if (imm8 != (_MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)) __builtin_trap();  // another form: write it here
+  float lane[16];
+  ToLanes(a, lane);
+  for (float& v : lane) v = std::floor(v);
+  return FromLanes<__m512>(lane);
+}
+
 }  // namespace vortelle::emulated_intrinsics
 
 // Under the intrinsics' names, in place of the compiler's own declarations
@@ -98,6 +111,7 @@ static inline __m512i I32gatherEpi32(__m512i index, const void* base, int scale)
 #undef _mm512_cvttps_epi32
 #undef _mm512_extractf32x8_ps
 #undef _mm512_i32gather_epi32
+#undef _mm512_roundscale_ps
 #define _mm512_cvtepi32_ps(a) ::vortelle::emulated_intrinsics::Cvtepi32Ps(a)
 #define _mm512_cvtpd_ps(a) ::vortelle::emulated_intrinsics::CvtpdPs(a)
 #define _mm512_cvtps_pd(a) ::vortelle::emulated_intrinsics::CvtpsPd(a)
@@ -105,3 +119,4 @@ static inline __m512i I32gatherEpi32(__m512i index, const void* base, int scale)
 #define _mm512_extractf32x8_ps(a, half) ::vortelle::emulated_intrinsics::Extractf32x8Ps(a, half)
 #define _mm512_i32gather_epi32(index, base, scale) \
   ::vortelle::emulated_intrinsics::I32gatherEpi32(index, base, scale)
+#define _mm512_roundscale_ps(a, imm8) ::vortelle::emulated_intrinsics::RoundscalePs(a, imm8)

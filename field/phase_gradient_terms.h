@@ -1,0 +1,17 @@
+// The gradient noise's third term for a frame, whose z and w (the animation
+// phase) are the same at every pixel.
+#pragma once
+
+namespace vortelle {
+
+// At the corner with offsets k, l along z and w, the third term reads only
+// the hash's low five bits, so 32 entries give it for every hash: ±z (z's
+// offset from corner k) in row 0, ±w in the others.
+struct PhaseGradientTerms {
+  alignas(64) float third[2][2][32];  // [k][l][hash & 31]
+};
+
+// z and w: the phase's offsets from corners 0 and 1 along each axis.
+PhaseGradientTerms MakePhaseGradientTerms(const float (&z)[2], const float (&w)[2]);
+
+}  // namespace vortelle
