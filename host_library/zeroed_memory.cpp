@@ -48,7 +48,7 @@ void* AllocateZeroed(std::size_t bytes) {
   return memory;
 }
 
-void FreeZeroed(void* memory, std::size_t bytes) noexcept {
+void FreeZeroed(void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
 #ifdef __linux__
   if (bytes >= kHugePage) {
     munmap(memory, MappedBytes(bytes));
