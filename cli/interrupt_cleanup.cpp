@@ -24,9 +24,9 @@ constexpr size_t kPathBytes = 4096;
 enum SlotState : int { kFree = 0, kFilling = 1, kFile = 2, kFolder = 3 };
 
 struct SlotPath {
-  char path[kPathBytes];
+  char path[kPathBytes] = {};
 #ifdef _WIN32
-  wchar_t widePath[kPathBytes];
+  wchar_t widePath[kPathBytes] = {};
 #endif
 };
 
