@@ -10,28 +10,28 @@ namespace vortelle {
 
 namespace {
 
-// Whether every pixel of row y is opaque gray. Each depth folds the row into
-// one difference without branching, so the compiler can vectorise the scan.
+// Pixels read as little-endian words of four channels, alpha lowest: opaque
+// gray when each equals its top channel (blue) repeated into the three colour
+// channels (`repeat`) above a white alpha. The row folds into one difference without
+// branching, so the compiler can vectorise the scan.
+template <class Word>
+bool WordsAreOpaqueGray(const uint8_t* pixel, int32_t width, Word repeat, Word white) {
+  constexpr int kTopChannel = 6 * static_cast<int>(sizeof(Word));  // in bits: three channels up
+  Word differs = 0;
+  for (int32_t x = 0; x < width; ++x, pixel += sizeof(Word)) {
+    Word word;
+    std::memcpy(&word, pixel, sizeof word);
+    differs |= word ^ static_cast<Word>((word >> kTopChannel) * repeat + white);
+  }
+  return differs == 0;
+}
+
+// Whether every pixel of row y is opaque gray.
 bool RowIsOpaqueGray(const PixelFrame& frame, int32_t y) {
   const uint8_t* pixel = PixelAt(frame, 0, y);
-  if (frame.depth == 8) {  // A, R, G, B: as a little-endian word, B × 0x01010100 + 0xFF
-    uint32_t differs = 0;
-    for (int32_t x = 0; x < frame.width; ++x, pixel += 4) {
-      uint32_t word;
-      std::memcpy(&word, pixel, sizeof word);
-      differs |= word ^ ((word >> 24) * 0x01010100u + PF_MAX_CHAN8);
-    }
-    return differs == 0;
-  }
-  if (frame.depth == 16) {
-    uint64_t differs = 0;
-    for (int32_t x = 0; x < frame.width; ++x, pixel += 8) {
-      uint64_t word;
-      std::memcpy(&word, pixel, sizeof word);
-      differs |= word ^ ((word >> 48) * 0x0001000100010000u + PF_MAX_CHAN16);
-    }
-    return differs == 0;
-  }
+  if (frame.depth == 8) return WordsAreOpaqueGray<uint32_t>(pixel, frame.width, 0x01010100u, PF_MAX_CHAN8);
+  if (frame.depth == 16)
+    return WordsAreOpaqueGray<uint64_t>(pixel, frame.width, 0x0001000100010000u, PF_MAX_CHAN16);
   bool differs = false;  // float compares: NaN is never gray
   for (int32_t x = 0; x < frame.width; ++x, pixel += 16) {
     float c[4];
