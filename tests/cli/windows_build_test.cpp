@@ -30,6 +30,9 @@ class WindowsBuild : public ::testing::Test {
     if (!std::filesystem::exists(WindowsVortelle()))
       GTEST_SKIP() << "no Windows build at " << VORTELLE_WINDOWS_BUILD
                    << " (cmake --preset windows && cmake --build --preset windows)";
+    // Wine's own diagnostics (its prefix starting up: no display, no tray)
+    // share the program's standard error; the tests read only the program's.
+    setenv("WINEDEBUG", "-all", 1);
   }
 };
 
