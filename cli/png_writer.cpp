@@ -39,16 +39,27 @@ void WriteBytes(std::FILE* file, const uint8_t* data, size_t size) {
 // Chunks hold at most 2^31 - 1 bytes; readers like them far smaller.
 constexpr size_t kIdatBytes = size_t{1} << 22;
 
-void WriteChunk(std::FILE* file, const char type[4], const uint8_t* data, size_t size) {
+struct Bytes {
+  const uint8_t* data;
+  size_t size;
+};
+
+// One chunk whose data is the spans one after another.
+void WriteChunk(std::FILE* file, const char type[4], const std::vector<Bytes>& spans) {
+  size_t size = 0;
+  for (const Bytes& span : spans) size += span.size;
   std::vector<uint8_t> head;
   Put32(head, static_cast<uint32_t>(size));
   head.insert(head.end(), type, type + 4);
   uint32_t crc = Crc32(0, head.data() + 4, 4);
-  if (size > 0) crc = Crc32(crc, data, size);  // given no data, the libraries start the CRC afresh
+  WriteBytes(file, head.data(), head.size());
+  for (const Bytes& span : spans) {
+    if (span.size == 0) continue;  // given no data, the libraries start the CRC afresh
+    crc = Crc32(crc, span.data, span.size);
+    WriteBytes(file, span.data, span.size);
+  }
   std::vector<uint8_t> tail;
   Put32(tail, crc);
-  WriteBytes(file, head.data(), head.size());
-  WriteBytes(file, data, size);
   WriteBytes(file, tail.data(), tail.size());
 }
 
@@ -60,35 +71,24 @@ void WriteIdatChunks(std::FILE* file, const ZlibPieces& pieces) {
   size_t piece = 0, offset = 0;  // where the next chunk's data starts
   while (left > 0) {
     const size_t size = std::min(kIdatBytes, left);
-    std::vector<uint8_t> head;
-    Put32(head, static_cast<uint32_t>(size));
-    head.insert(head.end(), {'I', 'D', 'A', 'T'});
-    uint32_t crc = Crc32(0, head.data() + 4, 4);
-    WriteBytes(file, head.data(), head.size());
+    std::vector<Bytes> spans;
     for (size_t need = size; need > 0;) {
       const std::vector<uint8_t>& bytes = pieces[piece];
       const size_t take = std::min(need, bytes.size() - offset);
-      if (take > 0) {
-        crc = Crc32(crc, bytes.data() + offset, take);
-        WriteBytes(file, bytes.data() + offset, take);
-      }
+      spans.push_back({bytes.data() + offset, take});
       offset += take;
       need -= take;
       if (offset == bytes.size()) ++piece, offset = 0;
     }
-    std::vector<uint8_t> tail;
-    Put32(tail, crc);
-    WriteBytes(file, tail.data(), tail.size());
+    WriteChunk(file, "IDAT", spans);
     left -= size;
   }
 }
 
 // Row y as PNG samples: gray or R, G, B, A; 8-bit, or 16-bit big-endian.
 void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
-  static const int kGray[] = {1};
-  static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
+  const uint8_t* pixels = PixelAt(frame, 0, y);
   if (gray) {  // the commonest: red's samples alone, in plain loops the compiler can vectorise
-    const uint8_t* pixels = PixelAt(frame, 0, y);
     if (frame.depth == 8) {
       for (int32_t x = 0; x < frame.width; ++x) out[x] = pixels[4 * x + 1];
     } else {
@@ -102,16 +102,15 @@ void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
     }
     return;
   }
-  const int* channels = gray ? kGray : kRgba;
-  const int count = gray ? 1 : 4;
+  static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
   for (int32_t x = 0; x < frame.width; ++x) {
     const uint8_t* pixel = PixelAt(frame, x, y);
-    for (int i = 0; i < count; ++i) {
+    for (int channel : kRgba) {
       if (frame.depth == 8) {
-        *out++ = pixel[channels[i]];
+        *out++ = pixel[channel];
       } else {
         uint16_t value;
-        std::memcpy(&value, pixel + 2 * channels[i], sizeof value);
+        std::memcpy(&value, pixel + 2 * channel, sizeof value);
         const uint16_t wide = Png16FromWorld16(value);
         *out++ = static_cast<uint8_t>(wide >> 8);
         *out++ = static_cast<uint8_t>(wide & 0xFF);
@@ -156,9 +155,9 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   header.push_back(static_cast<uint8_t>(frame.depth));  // bits per sample
   header.push_back(gray ? 0 : 6);                       // gray, or RGBA
   header.insert(header.end(), {0, 0, 0});               // deflate, adaptive filtering, no interlace
-  WriteChunk(file, "IHDR", header.data(), header.size());
+  WriteChunk(file, "IHDR", {{header.data(), header.size()}});
   WriteIdatChunks(file, compressed);
-  WriteChunk(file, "IEND", nullptr, 0);
+  WriteChunk(file, "IEND", {});
 }
 
 }  // namespace vortelle

@@ -74,23 +74,20 @@ void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
     }
     return;
   }
-  static const int kGray[] = {1};
   static const int kRgba[] = {1, 2, 3, 0};  // world pixels are A, R, G, B
-  const int* channels = gray ? kGray : kRgba;
-  const int count = gray ? 1 : 4;
   for (int32_t x = 0; x < frame.width; ++x) {
     const uint8_t* pixel = PixelAt(frame, x, y);
-    for (int i = 0; i < count; ++i) {
+    for (int channel : kRgba) {
       if (frame.depth == 8) {
-        *out++ = pixel[channels[i]];
+        *out++ = pixel[channel];
       } else if (frame.depth == 16) {
         uint16_t value;
-        std::memcpy(&value, pixel + 2 * channels[i], sizeof value);
+        std::memcpy(&value, pixel + 2 * channel, sizeof value);
         const uint16_t wide = Png16FromWorld16(value);
         std::memcpy(out, &wide, sizeof wide);  // libtiff writes the machine's byte order and says which
         out += sizeof wide;
       } else {
-        std::memcpy(out, pixel + 4 * channels[i], sizeof(float));
+        std::memcpy(out, pixel + 4 * channel, sizeof(float));
         out += sizeof(float);
       }
     }
