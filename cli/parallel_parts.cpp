@@ -64,4 +64,33 @@ void ForEachPart(int parts, int threads, const std::function<void(int part)>& wo
   if (firstError) std::rethrow_exception(firstError);
 }
 
+void ForEachPartInOrder(int parts, int threads, const std::function<void(int part)>& produce,
+                        const std::function<void(int part)>& consume) {
+  Mutex lock;
+  std::vector<char> produced(static_cast<size_t>(std::max(parts, 0)), 0);
+  int next = 0;            // the next part to consume
+  bool consuming = false;  // a thread is consuming; it will see parts marked meanwhile
+  ForEachPart(parts, threads, [&](int part) {
+    produce(part);
+    std::unique_lock<Mutex> hold(lock);
+    produced[static_cast<size_t>(part)] = 1;
+    if (consuming) return;
+    consuming = true;
+    while (next < parts && produced[static_cast<size_t>(next)]) {
+      const int ready = next++;
+      hold.unlock();
+      try {
+        consume(ready);
+      } catch (...) {
+        hold.lock();
+        next = parts;  // nothing after a failed part is consumed
+        consuming = false;
+        throw;
+      }
+      hold.lock();
+    }
+    consuming = false;
+  });
+}
+
 }  // namespace vortelle

@@ -13,4 +13,13 @@ namespace vortelle {
 // parts and is thrown here once the others have returned.
 void ForEachPart(int parts, int threads, const std::function<void(int part)>& work);
 
+// ForEachPart's produce(part), with consume(part) called for every part in
+// order, one at a time, as soon as the part and all before it are produced:
+// by whichever thread's part made that possible, while the others go on
+// producing. A file is written while its later parts are still compressed.
+// A failure stops the consuming; what was produced but not consumed stays
+// with the caller.
+void ForEachPartInOrder(int parts, int threads, const std::function<void(int part)>& produce,
+                        const std::function<void(int part)>& consume);
+
 }  // namespace vortelle

@@ -23,19 +23,36 @@
 namespace vortelle {
 namespace {
 
+// The file libtiff writes to, and what went wrong: the system's reason when
+// a write fails (strips are written on any of the threads, so errno alone
+// would not tell), else libtiff's last message.
+struct TiffFile {
+  std::FILE* file;
+  int writeError = 0;
+  std::string lastError;
+
+  std::string Failure() const {
+    if (writeError != 0) return std::strerror(writeError);
+    return lastError.empty() ? std::strerror(errno) : "libtiff: " + lastError;
+  }
+};
+
 // libtiff's file procedures over an open file.
 tsize_t ReadProc(thandle_t, tdata_t, tsize_t) { return 0; }
 tsize_t WriteProc(thandle_t handle, tdata_t data, tsize_t size) {
-  return static_cast<tsize_t>(std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(handle)));
+  TiffFile& to = *static_cast<TiffFile*>(handle);
+  const size_t written = std::fwrite(data, 1, static_cast<size_t>(size), to.file);
+  if (written != static_cast<size_t>(size) && to.writeError == 0) to.writeError = errno;
+  return static_cast<tsize_t>(written);
 }
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
-  std::FILE* file = static_cast<std::FILE*>(handle);
+  std::FILE* file = static_cast<TiffFile*>(handle)->file;
   if (fseeko(file, static_cast<off_t>(offset), whence) != 0) return static_cast<toff_t>(-1);
   return static_cast<toff_t>(ftello(file));
 }
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) {
-  std::FILE* file = static_cast<std::FILE*>(handle);
+  std::FILE* file = static_cast<TiffFile*>(handle)->file;
   const off_t at = ftello(file);
   fseeko(file, 0, SEEK_END);
   const off_t end = ftello(file);
@@ -45,12 +62,11 @@ toff_t SizeProc(thandle_t handle) {
 int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
-// libtiff reports through handlers; keep the last message for ours.
-thread_local std::string lastError;
-int OnError(TIFF*, void*, const char*, const char* format, va_list args) {
+// libtiff reports through handlers; the last message is kept for ours.
+int OnError(TIFF*, void* handle, const char*, const char* format, va_list args) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
-  lastError = text;
+  static_cast<TiffFile*>(handle)->lastError = text;
   return 1;
 }
 
@@ -127,28 +143,33 @@ void Predict(uint8_t* row, size_t rowBytes, int depth, int channels, std::vector
     row[i] = static_cast<uint8_t>(row[i] - row[i - channels]);
 }
 
-// Every strip predicted and deflated on the threads, then written in order.
-bool WriteZipStrips(TIFF* tiff, const PixelFrame& frame, bool gray, int32_t stripRows, int threads) {
+// Every strip predicted and deflated on the threads, and written in order as
+// soon as it and the strips before it are ready; throws CliError when a
+// write fails.
+void WriteZipStrips(TIFF* tiff, const TiffFile& to, const PixelFrame& frame, bool gray, int32_t stripRows,
+                    int threads) {
   const int channels = gray ? 1 : 4;
   const size_t rowBytes = static_cast<size_t>(frame.width) * channels * (frame.depth / 8);
   const int strips = static_cast<int>((frame.height + stripRows - 1) / stripRows);
   std::vector<std::vector<uint8_t>> compressed(static_cast<size_t>(strips));
-  ForEachPart(strips, threads, [&](int strip) {
-    const int32_t first = strip * stripRows, end = std::min(frame.height, first + stripRows);
-    std::vector<uint8_t> samples(rowBytes * static_cast<size_t>(end - first)), scratch;
-    for (int32_t y = first; y < end; ++y) {
-      uint8_t* row = samples.data() + rowBytes * static_cast<size_t>(y - first);
-      Samples(frame, gray, y, row);
-      Predict(row, rowBytes, frame.depth, channels, scratch);
-    }
-    compressed[static_cast<size_t>(strip)] = CompressZlib(samples.data(), samples.size());
-  });
-  for (int strip = 0; strip < strips; ++strip) {
-    std::vector<uint8_t>& data = compressed[static_cast<size_t>(strip)];
-    if (TIFFWriteRawStrip(tiff, static_cast<uint32_t>(strip), data.data(), static_cast<tmsize_t>(data.size())) < 0)
-      return false;
-  }
-  return true;
+  ForEachPartInOrder(
+      strips, threads,
+      [&](int strip) {
+        const int32_t first = strip * stripRows, end = std::min(frame.height, first + stripRows);
+        thread_local std::vector<uint8_t> samples, scratch;
+        samples.resize(rowBytes * static_cast<size_t>(end - first));
+        for (int32_t y = first; y < end; ++y) {
+          uint8_t* row = samples.data() + rowBytes * static_cast<size_t>(y - first);
+          Samples(frame, gray, y, row);
+          Predict(row, rowBytes, frame.depth, channels, scratch);
+        }
+        compressed[static_cast<size_t>(strip)] = CompressZlib(samples.data(), samples.size());
+      },
+      [&](int strip) {
+        std::vector<uint8_t> data = std::move(compressed[static_cast<size_t>(strip)]);
+        if (TIFFWriteRawStrip(tiff, static_cast<uint32_t>(strip), data.data(), static_cast<tmsize_t>(data.size())) < 0)
+          throw CliError(to.Failure());
+      });
 }
 
 bool WriteScanlines(TIFF* tiff, const PixelFrame& frame, bool gray) {
@@ -166,13 +187,13 @@ void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& comp
   const bool gray = IsOpaqueGray(frame, threads);
   const int channels = gray ? 1 : 4;
   const int sampleBytes = frame.depth / 8;
-  lastError.clear();
+  TiffFile to{file, 0, {}};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, nullptr);
-  TIFF* tiff = TIFFClientOpenExt("output", "w", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &to);
+  TIFF* tiff = TIFFClientOpenExt("output", "w", &to, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                                  UnmapProc, options);
   TIFFOpenOptionsFree(options);
-  if (!tiff) throw CliError("libtiff: " + (lastError.empty() ? std::string("cannot start") : lastError));
+  if (!tiff) throw CliError("libtiff: " + (to.lastError.empty() ? std::string("cannot start") : to.lastError));
 
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(frame.width));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(frame.height));
@@ -198,18 +219,19 @@ void WriteTiff(std::FILE* file, const PixelFrame& frame, const std::string& comp
   const int32_t stripRows = static_cast<int32_t>(std::max<size_t>(1, (size_t{1} << 18) / rowBytes));
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(stripRows));
 
-  bool written = false;
+  bool written = true;
   try {
-    written = compression == "zip" ? WriteZipStrips(tiff, frame, gray, stripRows, threads)
-                                   : WriteScanlines(tiff, frame, gray);
+    if (compression == "zip")
+      WriteZipStrips(tiff, to, frame, gray, stripRows, threads);
+    else
+      written = WriteScanlines(tiff, frame, gray);
   } catch (...) {
     TIFFClose(tiff);
     throw;
   }
   written = written && TIFFWriteDirectory(tiff) == 1;
   TIFFClose(tiff);
-  if (!written || std::ferror(file))
-    throw CliError(lastError.empty() ? std::strerror(errno) : "libtiff: " + lastError);
+  if (!written || std::ferror(file)) throw CliError(to.Failure());
 }
 
 }  // namespace vortelle

@@ -4,13 +4,17 @@
 // the parts hold (nothing, one byte, incompressible bytes that deflate
 // stores, long runs) and wherever in its last byte each part's deflate ends;
 // the bytes do not depend on the number of threads; every part is made once;
-// a part that fails fails the whole.
+// a part that fails fails the whole. Parts consumed in order (the writers
+// write them so) are consumed once each, one at a time, while later parts
+// are still being made.
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +114,59 @@ TEST(ParallelDeflate, EveryPartRunsOnceAndTheFirstFailureIsThrown) {
     for (const std::atomic<int>& count : tried) twice += count > 1 ? 1 : 0;
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(tried[13], 1);
+  }
+}
+
+TEST(ParallelDeflate, PartsAreConsumedInOrderOneAtATimeWhileLaterOnesAreMade) {
+  constexpr int kParts = 60;
+  for (const int threads : {1, 2, 5}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::vector<std::atomic<int>> produced(kParts);
+    std::vector<int> consumed;  // guarded by the one-at-a-time promise; TSan checks it
+    std::atomic<int> consuming{0}, overlapped{0}, consumedCount{0};
+    bool lastWaitedInVain = false;
+    ForEachPartInOrder(
+        kParts, threads,
+        [&](int part) {
+          // The last part waits until the first is consumed: consuming
+          // only after every part was made would leave it waiting.
+          if (part == kParts - 1) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (consumedCount == 0 && std::chrono::steady_clock::now() < giveUp)
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+            lastWaitedInVain = consumedCount == 0;
+          }
+          ++produced[static_cast<size_t>(part)];
+        },
+        [&](int part) {
+          if (consuming++ != 0) ++overlapped;
+          EXPECT_EQ(produced[static_cast<size_t>(part)], 1) << "part " << part << " consumed before it was made";
+          consumed.push_back(part);
+          ++consumedCount;
+          --consuming;
+        });
+    EXPECT_FALSE(lastWaitedInVain) << "nothing was consumed before the last part was made";
+    EXPECT_EQ(overlapped, 0);
+    ASSERT_EQ(consumed.size(), static_cast<size_t>(kParts));
+    for (int part = 0; part < kParts; ++part) EXPECT_EQ(consumed[static_cast<size_t>(part)], part);
+  }
+}
+
+TEST(ParallelDeflate, AFailedConsumeStopsTheConsumingAndIsThrown) {
+  for (const int threads : {1, 3}) {
+    std::vector<int> consumed;
+    try {
+      ForEachPartInOrder(
+          40, threads, [](int) {},
+          [&](int part) {
+            if (part == 7) throw std::runtime_error("disk full at part 7");
+            consumed.push_back(part);
+          });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "disk full at part 7");
+    }
+    EXPECT_EQ(consumed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << threads << " threads";
   }
 }
 

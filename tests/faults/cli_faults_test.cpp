@@ -94,6 +94,30 @@ TEST(Faults, DiskFullMidLoopKeepsTheFramesAlreadyWritten) {
   }
 }
 
+TEST(Faults, DiskFullWhileOneFrameIsWrittenOnSeveralThreads) {
+  // Files whose parts are compressed and written on two threads at once (the
+  // failing write may be a helper's), and files libtiff writes row by row.
+  const TempFolder folder;
+  const std::string full = folder.Path("full");
+  fs::create_directories(full);
+  if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs " + Quote(full)}).status != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  const std::vector<std::vector<std::string>> cases = {
+      {"-o", full + "/f.png"}, {"-o", full + "/f.tif"}, {"--compression", "lzw", "-o", full + "/f.tif"},
+      {"-o", full + "/f.exr"}};
+  for (const std::vector<std::string>& output : cases) {
+    std::string command = Quote(VORTELLE_CLI) + " render --quiet --threads 2 --width 1024 --height 1024 --depth 16";
+    for (const std::string& arg : output) command += " " + Quote(arg);
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs " + Quote(full) + " || exit 99; " + command +
+                               "; status=$?; ls -A " + Quote(full) + "; exit $status";
+    const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    SCOPED_TRACE(output.back() + (output.size() > 2 ? " (" + output[1] + ")" : ""));
+    ASSERT_NE(99, run.status) << run.err;
+    ExpectOneLineError(run, "cannot write " + output.back() + ": No space left on device");
+    EXPECT_EQ("", run.out) << "left in the full folder";
+  }
+}
+
 TEST(Faults, OutputFolderRemovedMidLoop) {
   const TempFolder folder;
   const std::string frames = folder.Path("frames"), errors = folder.Path("stderr.txt");
