@@ -64,26 +64,45 @@ void WriteChunk(std::FILE* file, const char type[4], const std::vector<Bytes>& s
 }
 
 // The zlib stream in IDAT chunks of kIdatBytes (the last one shorter),
-// written straight from its pieces.
-void WriteIdatChunks(std::FILE* file, const ZlibPieces& pieces) {
-  size_t left = 0;
-  for (const std::vector<uint8_t>& piece : pieces) left += piece.size();
-  size_t piece = 0, offset = 0;  // where the next chunk's data starts
-  while (left > 0) {
-    const size_t size = std::min(kIdatBytes, left);
-    std::vector<Bytes> spans;
-    for (size_t need = size; need > 0;) {
-      const std::vector<uint8_t>& bytes = pieces[piece];
-      const size_t take = std::min(need, bytes.size() - offset);
-      spans.push_back({bytes.data() + offset, take});
-      offset += take;
-      need -= take;
-      if (offset == bytes.size()) ++piece, offset = 0;
-    }
-    WriteChunk(file, "IDAT", spans);
-    left -= size;
+// written from its pieces as they come: a chunk goes out once all its bytes
+// are there.
+class IdatChunks {
+ public:
+  explicit IdatChunks(std::FILE* file) : file_(file) {}
+
+  void Add(std::vector<uint8_t>&& piece) {
+    pendingBytes_ += piece.size();
+    pending_.push_back(std::move(piece));
+    while (pendingBytes_ >= kIdatBytes) Write(kIdatBytes);
   }
-}
+
+  // The last chunk, of what is left.
+  void Finish() {
+    if (pendingBytes_ > 0) Write(pendingBytes_);
+  }
+
+ private:
+  void Write(size_t size) {
+    std::vector<Bytes> spans;
+    size_t taken = 0;  // whole pieces the chunk ends
+    for (size_t need = size; need > 0;) {
+      const std::vector<uint8_t>& bytes = pending_[taken];
+      const size_t take = std::min(need, bytes.size() - offset_);
+      spans.push_back({bytes.data() + offset_, take});
+      offset_ += take;
+      need -= take;
+      if (offset_ == bytes.size()) ++taken, offset_ = 0;
+    }
+    WriteChunk(file_, "IDAT", spans);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    pendingBytes_ -= size;
+  }
+
+  std::FILE* file_;
+  std::vector<std::vector<uint8_t>> pending_;  // pieces not yet written whole
+  size_t offset_ = 0;                           // bytes of the first already written
+  size_t pendingBytes_ = 0;                     // not yet written
+};
 
 // Row y as PNG samples: gray or R, G, B, A; 8-bit, or 16-bit big-endian.
 void Samples(const PixelFrame& frame, bool gray, int32_t y, uint8_t* out) {
@@ -127,25 +146,10 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   const size_t rowBytes = static_cast<size_t>(frame.width) * (gray ? 1 : 4) * (frame.depth == 8 ? 1 : 2);
 
   // Rows are filtered and deflated in groups of about kPngPartBytes, on the
-  // threads; the group size does not depend on their number, so neither do
-  // the file's bytes.
+  // threads, and written as the groups before them are; the group size does
+  // not depend on their number, so neither do the file's bytes.
   const int32_t groupRows = static_cast<int32_t>(std::max<size_t>(1, kPngPartBytes / (rowBytes + 1)));
   const int groups = static_cast<int>((frame.height + groupRows - 1) / groupRows);
-  const ZlibPieces compressed = ZlibFromParts(groups, threads, [&](int group, std::vector<uint8_t>& out) {
-    const int32_t first = group * groupRows, end = std::min(frame.height, first + groupRows);
-    out.resize((rowBytes + 1) * static_cast<size_t>(end - first));
-    // Filter type 2 ("up") and the row's differences from the row above.
-    std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
-    if (first > 0) Samples(frame, gray, first - 1, previous.data());
-    uint8_t* at = out.data();
-    for (int32_t y = first; y < end; ++y) {
-      Samples(frame, gray, y, current.data());
-      *at++ = 2;
-      for (size_t i = 0; i < rowBytes; ++i) at[i] = static_cast<uint8_t>(current[i] - previous[i]);
-      at += rowBytes;
-      previous.swap(current);
-    }
-  });
 
   static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   WriteBytes(file, kSignature, sizeof kSignature);
@@ -156,7 +160,26 @@ void WritePng(std::FILE* file, const PixelFrame& frame, int threads) {
   header.push_back(gray ? 0 : 6);                       // gray, or RGBA
   header.insert(header.end(), {0, 0, 0});               // deflate, adaptive filtering, no interlace
   WriteChunk(file, "IHDR", {{header.data(), header.size()}});
-  WriteIdatChunks(file, compressed);
+  IdatChunks idat(file);
+  ZlibFromParts(
+      groups, threads,
+      [&](int group, std::vector<uint8_t>& out) {
+        const int32_t first = group * groupRows, end = std::min(frame.height, first + groupRows);
+        out.resize((rowBytes + 1) * static_cast<size_t>(end - first));
+        // Filter type 2 ("up") and the row's differences from the row above.
+        std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes);
+        if (first > 0) Samples(frame, gray, first - 1, previous.data());
+        uint8_t* at = out.data();
+        for (int32_t y = first; y < end; ++y) {
+          Samples(frame, gray, y, current.data());
+          *at++ = 2;
+          for (size_t i = 0; i < rowBytes; ++i) at[i] = static_cast<uint8_t>(current[i] - previous[i]);
+          at += rowBytes;
+          previous.swap(current);
+        }
+      },
+      [&](std::vector<uint8_t>&& piece) { idat.Add(std::move(piece)); });
+  idat.Finish();
   WriteChunk(file, "IEND", {});
 }
 

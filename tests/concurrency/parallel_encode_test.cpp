@@ -67,10 +67,9 @@ std::vector<PartsCase> Cases() {
 
 Bytes Joined(const std::vector<Bytes>& parts, int threads) {
   Bytes stream;
-  for (const Bytes& piece : ZlibFromParts(static_cast<int>(parts.size()), threads, [&](int part, Bytes& bytes) {
-         bytes = parts[static_cast<size_t>(part)];
-       }))
-    stream.insert(stream.end(), piece.begin(), piece.end());
+  ZlibFromParts(
+      static_cast<int>(parts.size()), threads, [&](int part, Bytes& bytes) { bytes = parts[static_cast<size_t>(part)]; },
+      [&](Bytes&& piece) { stream.insert(stream.end(), piece.begin(), piece.end()); });
   return stream;
 }
 
