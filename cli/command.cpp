@@ -113,7 +113,7 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
   std::optional<LoadedEffect> effect;
   std::string loadError;
   try {
-    effect = LoadEffect(PluginPath(args), {kEffectName, kMatchName});
+    effect = LoadEffect(PluginPath(args), {kEffectName, kMatchName}, kNoRenderThreads);
   } catch (const HostError& error) {
     loadError = ExplainLoadFailure(error.what());
     if (!AsksForHelpOrVersion(args)) return Fail(loadError, kExitFailed);
@@ -146,8 +146,9 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
       return 0;
     }
     if (!effect) return Fail(loadError, kExitFailed);
-    // The pool started at load has a thread per core; --threads replaces it.
-    if (const int threads = ResolveThreads(line); threads > 0) effect->pool = std::make_unique<ThreadPool>(threads);
+    // Render threads start only for commands that render, as many as --threads says (0: one per core).
+    const int threads = ResolveThreads(line);
+    if (line.command != "info") effect->pool = std::make_unique<ThreadPool>(threads > 0 ? threads : ProcessorCount());
     if (line.command == "info") std::fputs((line.json ? InfoJson(*effect) : InfoReport(*effect)).c_str(), stdout);
     else if (line.command == "loop") RunLoopJob(*effect, line);
     else if (line.command == "studio") return RunStudioCommand(studio, *effect, line);

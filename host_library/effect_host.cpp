@@ -109,7 +109,8 @@ LoadedEffect LoadEffect(const std::string& path, const ExpectedEffect& expected,
   for (size_t i = 0; i < effect.declaredRecords.size(); ++i)
     effect.decls.push_back(DescribeParam(effect.declaredRecords[i], static_cast<int>(i)));
   effect.renderLock = std::make_unique<Mutex>();
-  effect.pool = std::make_unique<ThreadPool>(renderThreads > 0 ? renderThreads : ProcessorCount());
+  if (renderThreads != kNoRenderThreads)
+    effect.pool = std::make_unique<ThreadPool>(renderThreads > 0 ? renderThreads : ProcessorCount());
   return effect;
 }
 

@@ -59,6 +59,10 @@ struct LoadedEffect {
   std::unique_ptr<ThreadPool> pool;
 };
 
+// LoadEffect's renderThreads for a caller that starts the pool itself once it
+// knows it will render (until then, iterations run on the calling thread).
+constexpr int kNoRenderThreads = -1;
+
 // Loads the binary, registers it, runs global setup and parameter setup, and
 // starts renderThreads workers for the iteration suite (0: one per processor).
 // Throws HostError when the file is missing or not the expected effect, or
