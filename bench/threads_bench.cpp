@@ -3,8 +3,10 @@
 // behind the iteration suite and the world allocated once; and through the
 // built `vortelle render` as a user runs it (loading the plug-in, rendering,
 // writing the file: 8-bit PNG, and at 3840×2160 also 16-bit PNG and 8-, 16-
-// and 32-bit zip TIFF). Wall-clock time: the painting and the encoding happen
-// on several threads.
+// and 32-bit zip TIFF); and through the same command run in this process
+// (RunCommand), which is all of it but what the system does to start and end
+// a program. Wall-clock time: the painting and the encoding happen on
+// several threads.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "host_library/iterate_suite.h"
 #include "host_library/thread_pool.h"
 #include "plugin/entry_points.h"
@@ -98,6 +101,27 @@ void BM_VortelleRender(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// BM_VortelleRender's command through RunCommand in this process: starting
+// vortelle (exec, loading its shared libraries) and the system's teardown of
+// it are left out; loading the plug-in, rendering and writing are not.
+void BM_RenderCommand(benchmark::State& state) {
+  const Size& size = kSizes[state.range(0)];
+  const int threads = static_cast<int>(state.range(1));
+  const Output& output = kOutputs[state.range(2)];
+  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(threads) +
+                 (threads == 1 ? " thread, " : " threads, ") + output.file + " " + output.depth + "-bit");
+  const std::string folder =
+      std::filesystem::temp_directory_path() / ("vortelle-bench-in-process-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> args = {"vortelle", "render", "--quiet", "--plugin", VORTELLE_PLUGIN_SO,
+                                         "--threads", std::to_string(threads), "--width", std::to_string(size.width),
+                                         "--height", std::to_string(size.height), "--depth", output.depth,
+                                         "-o", folder + "/" + output.file};
+  for (auto _ : state)
+    if (RunCommand(args, {}) != 0) state.SkipWithError("the render command failed");
+  std::filesystem::remove_all(folder);
+}
+
 void Args(benchmark::internal::Benchmark* b) {
   for (int size = 0; size < 2; ++size)
     for (int threads : {1, 2}) b->Args({size, threads});
@@ -112,6 +136,7 @@ void RenderArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VortelleRender)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_RenderCommand)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 }  // namespace vortelle
