@@ -100,7 +100,7 @@ class IdatChunks {
 
   std::FILE* file_;
   std::vector<std::vector<uint8_t>> pending_;  // pieces not yet written whole
-  size_t offset_ = 0;                           // bytes of the first already written
+  size_t offset_ = 0;                           // bytes of the first piece already written
   size_t pendingBytes_ = 0;                     // not yet written
 };
 
