@@ -84,42 +84,44 @@ struct Output {
 constexpr Output kOutputs[] = {{"frame.png", "8"}, {"frame.png", "16"}, {"frame.tif", "8"}, {"frame.tif", "16"},
                                {"frame.tif", "32"}};
 
-void BM_VortelleRender(benchmark::State& state) {
+// The benchmark's render command (size, threads and file from its arguments)
+// after `vortelle`, writing into folder; labels the benchmark with it.
+std::vector<std::string> RenderCommandArgs(benchmark::State& state, const std::string& folder) {
   const Size& size = kSizes[state.range(0)];
   const int threads = static_cast<int>(state.range(1));
   const Output& output = kOutputs[state.range(2)];
   state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(threads) +
                  (threads == 1 ? " thread, " : " threads, ") + output.file + " " + output.depth + "-bit");
-  const std::string folder = std::filesystem::temp_directory_path() / ("vortelle-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::vector<std::string> args = {"render", "--quiet", "--threads", std::to_string(threads),
-                                         "--width", std::to_string(size.width), "--height",
-                                         std::to_string(size.height), "--depth", output.depth,
-                                         "-o", folder + "/" + output.file};
+  return {"render", "--quiet", "--threads", std::to_string(threads), "--width", std::to_string(size.width),
+          "--height", std::to_string(size.height), "--depth", output.depth, "-o", folder + "/" + output.file};
+}
+
+// A folder of this process's own under the temporary folder, removed with it.
+struct BenchFolder {
+  explicit BenchFolder(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~BenchFolder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+void BM_VortelleRender(benchmark::State& state) {
+  const BenchFolder folder("vortelle-bench");
+  const std::vector<std::string> args = RenderCommandArgs(state, folder.path);
   for (auto _ : state)
     if (!RunVortelle(args)) state.SkipWithError("vortelle render failed");
-  std::filesystem::remove_all(folder);
 }
 
 // BM_VortelleRender's command through RunCommand in this process: starting
 // vortelle (exec, loading its shared libraries) and the system's teardown of
 // it are left out; loading the plug-in, rendering and writing are not.
 void BM_RenderCommand(benchmark::State& state) {
-  const Size& size = kSizes[state.range(0)];
-  const int threads = static_cast<int>(state.range(1));
-  const Output& output = kOutputs[state.range(2)];
-  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(threads) +
-                 (threads == 1 ? " thread, " : " threads, ") + output.file + " " + output.depth + "-bit");
-  const std::string folder =
-      std::filesystem::temp_directory_path() / ("vortelle-bench-in-process-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::vector<std::string> args = {"vortelle", "render", "--quiet", "--plugin", VORTELLE_PLUGIN_SO,
-                                         "--threads", std::to_string(threads), "--width", std::to_string(size.width),
-                                         "--height", std::to_string(size.height), "--depth", output.depth,
-                                         "-o", folder + "/" + output.file};
+  const BenchFolder folder("vortelle-bench-in-process");
+  std::vector<std::string> args = RenderCommandArgs(state, folder.path);
+  args.insert(args.begin(), {"vortelle", "--plugin", VORTELLE_PLUGIN_SO});
   for (auto _ : state)
     if (RunCommand(args, {}) != 0) state.SkipWithError("the render command failed");
-  std::filesystem::remove_all(folder);
 }
 
 void Args(benchmark::internal::Benchmark* b) {
