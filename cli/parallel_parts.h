@@ -10,7 +10,8 @@ namespace vortelle {
 // Runs work(part) for part = 0 .. parts - 1 on up to `threads` threads
 // (the calling thread alone when one is enough) and returns when all have
 // returned. The first exception a part throws stops the handing out of
-// parts and is thrown here once the others have returned.
+// parts and is thrown here once the others have returned. The threads that
+// help are kept, waiting, for the calls that follow.
 void ForEachPart(int parts, int threads, const std::function<void(int part)>& work);
 
 // ForEachPart's produce(part), with consume(part) called for every part in

@@ -9,9 +9,12 @@
 // are still being made.
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -114,6 +117,47 @@ TEST(ParallelDeflate, EveryPartRunsOnceAndTheFirstFailureIsThrown) {
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(tried[13], 1);
   }
+}
+
+// The threads that worked on one call's parts, each part waiting (up to 5 s)
+// until `threads` threads have one, so that every helper takes a part.
+std::set<std::thread::id> ThreadsOfACall(int threads) {
+  std::mutex lock;
+  std::set<std::thread::id> seen;
+  ForEachPart(threads, threads, [&](int) {
+    std::unique_lock<std::mutex> hold(lock);
+    seen.insert(std::this_thread::get_id());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (static_cast<int>(seen.size()) < threads && std::chrono::steady_clock::now() < giveUp) {
+      hold.unlock();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      hold.lock();
+    }
+  });
+  seen.erase(std::this_thread::get_id());
+  return seen;
+}
+
+TEST(ParallelDeflate, HelpersAreKeptForTheCallsThatFollow) {
+  const std::set<std::thread::id> first = ThreadsOfACall(3);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(ThreadsOfACall(3), first);
+  const std::set<std::thread::id> wider = ThreadsOfACall(4);
+  EXPECT_EQ(wider.size(), 3u);
+  EXPECT_TRUE(std::includes(wider.begin(), wider.end(), first.begin(), first.end()));
+}
+
+// Calls from inside a part and from several threads at once each get helpers
+// of their own: none waits for a helper another call holds.
+TEST(ParallelDeflate, NestedAndSimultaneousCallsEachRunEveryPart) {
+  std::atomic<int> runs{0};
+  std::vector<std::thread> callers;
+  for (int caller = 0; caller < 3; ++caller)
+    callers.emplace_back([&] {
+      ForEachPart(6, 2, [&](int) { ForEachPart(10, 3, [&](int) { ++runs; }); });
+    });
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(runs, 3 * 6 * 10);
 }
 
 TEST(ParallelDeflate, PartsAreConsumedInOrderOneAtATimeWhileLaterOnesAreMade) {
