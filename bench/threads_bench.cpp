@@ -6,7 +6,8 @@
 // and 32-bit zip TIFF); and through the same command run in this process
 // (RunCommand), which is all of it but what the system does to start and end
 // a program. Wall-clock time: the painting and the encoding happen on
-// several threads.
+// several threads. And a measure of the machine itself, for reading the
+// others: wide arithmetic on one core and on two.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -124,6 +125,39 @@ void BM_RenderCommand(benchmark::State& state) {
     if (RunCommand(args, {}) != 0) state.SkipWithError("the render command failed");
 }
 
+// A fixed amount of vector multiplies and adds in eight independent chains,
+// 512 bits wide where the CPU has AVX-512 (the width of the fastest kernels),
+// else 256, on 1 and 2 threads at once. The time is per piece of work, so
+// two cores that each do as much as one alone take half the one-thread
+// time. On some machines each core running 512-bit work is slower while the
+// other runs it too, and then neither painting nor the whole command can
+// scale better than this does.
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef float Floats8 __attribute__((vector_size(32)));
+// Inlined, so that it is compiled for the instruction set of its caller.
+template <class Vector>
+[[gnu::always_inline]] inline float WideArithmetic() {
+  constexpr int kLanes = sizeof(Vector) / sizeof(float);
+  Vector chains[8];
+  for (int c = 0; c < 8; ++c)
+    for (int lane = 0; lane < kLanes; ++lane) chains[c][lane] = 0.5f + 0.01f * static_cast<float>(c + lane);
+  const Vector grow = chains[0] * 0.0f + 1.0001f, shrink = chains[0] * 0.0f + 0.9999f;
+  for (int i = 0; i < 20'000'000; ++i)
+    for (int c = 0; c < 8; ++c) chains[c] = c % 2 ? chains[c] * grow : chains[c] + shrink;
+  float sum = 0;
+  for (int c = 0; c < 8; ++c) sum += chains[c][0];
+  return sum;
+}
+__attribute__((target("avx512f"))) float WideArithmetic512() { return WideArithmetic<Floats16>(); }
+__attribute__((target("avx2"))) float WideArithmetic256() { return WideArithmetic<Floats8>(); }
+
+void BM_WideArithmetic(benchmark::State& state) {
+  const bool avx512 = __builtin_cpu_supports("avx512f");
+  if (!avx512 && !__builtin_cpu_supports("avx2")) return state.SkipWithError("no AVX2");
+  state.SetLabel(avx512 ? "512-bit" : "256-bit");
+  for (auto _ : state) benchmark::DoNotOptimize(avx512 ? WideArithmetic512() : WideArithmetic256());
+}
+
 void Args(benchmark::internal::Benchmark* b) {
   for (int size = 0; size < 2; ++size)
     for (int threads : {1, 2}) b->Args({size, threads});
@@ -139,6 +173,7 @@ void RenderArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VortelleRender)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RenderCommand)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_WideArithmetic)->Threads(1)->Threads(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vortelle
