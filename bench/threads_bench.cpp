@@ -141,7 +141,7 @@ template <class Vector>
   Vector chains[8];
   for (int c = 0; c < 8; ++c)
     for (int lane = 0; lane < kLanes; ++lane) chains[c][lane] = 0.5f + 0.01f * static_cast<float>(c + lane);
-  const Vector grow = chains[0] * 0.0f + 1.0001f, shrink = chains[0] * 0.0f + 0.9999f;
+  const Vector grow = Vector{} + 1.0001f, shrink = Vector{} + 0.9999f;
   for (int i = 0; i < 20'000'000; ++i)
     for (int c = 0; c < 8; ++c) chains[c] = c % 2 ? chains[c] * grow : chains[c] + shrink;
   float sum = 0;

@@ -14,7 +14,7 @@ namespace {
 // gray when the three colour channels above alpha equal their neighbours and
 // alpha is `white`. The row folds into one difference without branching, in
 // blocks of a fixed count so that GCC's -O2 vectorises the scan too (three
-// times as fast; it leaves a loop of unknown count scalar).
+// times as fast at 8 bits; it leaves a loop of unknown count scalar).
 template <class Word>
 bool WordsAreOpaqueGray(const uint8_t* pixel, int32_t width, Word white) {
   constexpr int kChannelBits = 2 * static_cast<int>(sizeof(Word));
