@@ -167,8 +167,9 @@ TEST(SixteenBitPng, WidensEveryLevelToTheNearestAndReadsItBack) {
 }
 
 // A gray frame of 19 x 130 pixels (rows of two whole blocks of the scan and
-// a rest; three row groups of the threaded scan) at each depth, then one channel of one pixel changed: the frame is no longer
-// opaque gray, wherever the pixel lies and however many threads look.
+// a rest; three row groups of the threaded scan) at each depth, then one
+// channel of one pixel changed: the frame is no longer opaque gray, wherever
+// the pixel lies and however many threads look.
 TEST(OpaqueGray, OneChangedChannelAnywhereMakesTheFrameColored) {
   for (int depth : {8, 16, 32}) {
     PixelFrame frame;
@@ -201,7 +202,8 @@ TEST(OpaqueGray, OneChangedChannelAnywhereMakesTheFrameColored) {
       int32_t x, y;
       int channel;
     };
-    for (const Change& change : {Change{0, 0, 0}, Change{2, 0, 1}, Change{9, 64, 2}, Change{18, 129, 3}, Change{15, 7, 0}}) {
+    for (const Change& change :
+         {Change{0, 0, 0}, Change{2, 0, 1}, Change{9, 64, 2}, Change{18, 129, 3}, Change{15, 7, 0}}) {
       const PixelFrame gray = frame;
       // A level no gray pixel of this frame has in that channel (alpha below white).
       setChannel(change.x, change.y, change.channel, change.channel == 0 ? 0.5 : 0.1);
