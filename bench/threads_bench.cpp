@@ -5,7 +5,8 @@
 // writing the file: 8-bit PNG, and at 3840×2160 also 16-bit PNG and 8-, 16-
 // and 32-bit zip TIFF); and through the same command run in this process
 // (RunCommand), which is all of it but what the system does to start and end
-// a program. Wall-clock time: the painting and the encoding happen on
+// a program. Both also render a 16×16 frame: the part of every command that
+// does not shrink with threads. Wall-clock time: the painting and the encoding happen on
 // several threads. And a measure of the machine itself, for reading the
 // others: wide arithmetic on one core and on two.
 #include <benchmark/benchmark.h>
@@ -35,7 +36,9 @@ namespace {
 struct Size {
   A_long width, height;
 };
-constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+// The last, a frame too small to take any time, is the render commands'
+// floor: what a command costs whatever it paints.
+constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}, {16, 16}};
 
 void SetLabels(benchmark::State& state, const Size& size, int threads) {
   state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
@@ -168,6 +171,7 @@ void RenderArgs(benchmark::internal::Benchmark* b) {
     for (int threads : {1, 2}) b->Args({size, threads, 0});
   for (int output = 1; output < 5; ++output)
     for (int threads : {1, 2}) b->Args({1, threads, output});
+  for (int threads : {1, 2}) b->Args({2, threads, 0});
 }
 
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
