@@ -6,9 +6,9 @@
 // and 32-bit zip TIFF); and through the same command run in this process
 // (RunCommand), which is all of it but what the system does to start and end
 // a program. Both also render a 16×16 frame: the part of every command that
-// does not shrink with threads. Wall-clock time: the painting and the encoding happen on
-// several threads. And a measure of the machine itself, for reading the
-// others: wide arithmetic on one core and on two.
+// does not shrink with threads. Wall-clock time: the painting and the
+// encoding happen on several threads. And a measure of the machine itself,
+// for reading the others: wide arithmetic on one core and on two.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
