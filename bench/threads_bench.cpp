@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct Size {
 // The last, a frame too small to take any time, is the render commands'
 // floor: what a command costs whatever it paints.
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}, {16, 16}};
+constexpr int kFloorSize = static_cast<int>(std::size(kSizes)) - 1;
 
 void SetLabels(benchmark::State& state, const Size& size, int threads) {
   state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
@@ -162,16 +164,16 @@ void BM_WideArithmetic(benchmark::State& state) {
 }
 
 void Args(benchmark::internal::Benchmark* b) {
-  for (int size = 0; size < 2; ++size)
+  for (int size = 0; size < kFloorSize; ++size)
     for (int threads : {1, 2}) b->Args({size, threads});
 }
 
 void RenderArgs(benchmark::internal::Benchmark* b) {
-  for (int size = 0; size < 2; ++size)
+  for (int size = 0; size < kFloorSize; ++size)
     for (int threads : {1, 2}) b->Args({size, threads, 0});
   for (int output = 1; output < 5; ++output)
     for (int threads : {1, 2}) b->Args({1, threads, output});
-  for (int threads : {1, 2}) b->Args({2, threads, 0});
+  for (int threads : {1, 2}) b->Args({kFloorSize, threads, 0});
 }
 
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
