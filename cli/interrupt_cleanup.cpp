@@ -1,14 +1,17 @@
 #include "cli/interrupt_cleanup.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "cli/utf8_files.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,6 +41,12 @@ constinit std::atomic<long> orders[kSlots];  // folders are removed newest first
 constinit SlotPath paths[kSlots];
 std::atomic<long> nextOrder{1};
 std::atomic<long> childProcess{0};
+// The gate between the threads that note and make paths and the handler:
+// set once the cleanup has begun, and how many threads are inside
+// MakingNotedPath. Sequentially consistent: a thread entering sees the flag,
+// or the handler sees the thread.
+std::atomic<bool> cleanupBegun{false};
+std::atomic<int> makingPaths{0};
 
 int Note(const std::string& path, int kind) {
   if (path.size() >= kPathBytes) return -1;
@@ -88,8 +97,14 @@ void RemoveFolders() {
   }
 }
 
-// Every noted file, then the folders. Only async-signal-safe calls.
+// Every noted file, then the folders. Only async-signal-safe calls. First
+// the gate is shut, and the threads already inside it (about to make a file
+// they have noted) are waited for; none can be this thread, as they hold the
+// signals off.
 void RemoveEverything() {
+  cleanupBegun.store(true);
+  while (makingPaths.load() != 0) {
+  }
   for (int i = 0; i < kSlots; ++i)
     if (states[i].load() == kFile) RemoveFile(paths[i]);
   RemoveFolders();
@@ -135,6 +150,27 @@ void InstallInterruptCleanup() {
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+MakingNotedPath::MakingNotedPath() {
+#ifndef _WIN32
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, signal);
+  pthread_sigmask(SIG_BLOCK, &handled, &before_);
+#endif
+  makingPaths.fetch_add(1);
+  if (!cleanupBegun.load()) return;
+  // The handler is removing what is noted and ends the process next.
+  makingPaths.fetch_sub(1);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+MakingNotedPath::~MakingNotedPath() {
+  makingPaths.fetch_sub(1);
+#ifndef _WIN32
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 #endif
 }
 

@@ -8,15 +8,40 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace vortelle {
 
 // Installs the handlers; also ignores SIGPIPE, so a reader that goes away
 // shows up as a write error. Call once, early.
 void InstallInterruptCleanup();
 
+// Held while a path is noted and made: the handler's cleanup waits for every
+// holder to let go before it removes anything, and once it has begun, a new
+// holder is stopped for good (the process is ending), so nothing is noted or
+// made that the cleanup would miss. The holding thread does not take the
+// signals meanwhile (the handler runs on another thread). Hold it only over
+// system calls that neither allocate nor lock: the handler may have stopped
+// a thread that holds a lock, and it waits.
+class MakingNotedPath {
+ public:
+  MakingNotedPath();
+  ~MakingNotedPath();
+  MakingNotedPath(const MakingNotedPath&) = delete;
+  MakingNotedPath& operator=(const MakingNotedPath&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t before_;  // the thread's signal mask
+#endif
+};
+
 // Notes a path to remove if a signal comes; returns a slot for Forget. Note
 // a temporary file before creating it, so there is no moment it exists
-// unnoted. Returns -1 when no slot is free (the path is then not cleaned up).
+// unnoted, and hold a MakingNotedPath over both. Returns -1 when no slot is
+// free (the path is then not cleaned up).
 int NoteTemporaryFile(const std::string& path);
 int NoteMadeFolder(const std::string& path);
 void Forget(int slot);

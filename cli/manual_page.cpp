@@ -83,7 +83,7 @@ std::string ManualPage(const std::vector<CommandEntry>& commands) {
     if (!command.footer.empty()) page += Verbatim(command.footer);
   }
   page += ".SH ENVIRONMENT\n";
-  page += ".TP\n.B VORTELLE_PLUGIN\nThe plug-in binary to drive when \\fB\\-\\-plugin\\fR names none.\n";
+  page += ".TP\n.B VORTELLE_PLUGIN\nThe plug\\-in binary to drive when \\fB\\-\\-plugin\\fR names none.\n";
   page += ".TP\n.B VORTELLE_FFMPEG\nThe ffmpeg program that makes videos (default: ffmpeg on the PATH).\n";
   page += ".SH FILES\n.TP\n.I " + Roff(DefaultPluginFileName()) + "\n" +
           Roff("The plug-in, looked for " + DescribePluginSearch()) +

@@ -52,10 +52,15 @@ int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot)
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = (folder.empty() ? "" : folder + "/") + "." + Utf8Path(target.filename()) + ".tmp-" +
            std::to_string(ProcessId()) + "-" + std::to_string(counter++);
-    slot = NoteTemporaryFile(name);
-    const int fd = OpenExclusive(name);
+    int fd = -1;
+    int error = 0;
+    {
+      const MakingNotedPath making;
+      slot = NoteTemporaryFile(name);
+      fd = OpenExclusive(name);
+      error = errno;
+    }
     if (fd >= 0) return fd;
-    const int error = errno;
     Forget(slot);
     if (error != EEXIST) throw CliError("cannot write " + path + ": " + std::strerror(error));
   }
@@ -102,8 +107,14 @@ std::vector<int> MakeMissingFolders(const std::string& path) {
   }
   for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
     const std::string name = Utf8Path(*at);
-    const int slot = NoteMadeFolder(name);
-    if (fs::create_directory(*at, error)) {
+    int slot = -1;
+    bool made = false;
+    {
+      const MakingNotedPath making;
+      slot = NoteMadeFolder(name);
+      made = fs::create_directory(*at, error);
+    }
+    if (made) {
       notes.push_back(slot);
       continue;
     }

@@ -58,7 +58,10 @@ VideoOutput::VideoOutput(const std::string& path, const FormatTraits& format, in
   const std::filesystem::path target = FsPath(path);
   temporary_ = (target.parent_path().empty() ? "" : Utf8Path(target.parent_path()) + "/") + "." +
                Utf8Path(target.filename()) + ".tmp-" + std::to_string(ProcessId());
-  slot_ = NoteTemporaryFile(temporary_);
+  {
+    const MakingNotedPath making;  // ffmpeg makes the file; the handler kills it first
+    slot_ = NoteTemporaryFile(temporary_);
+  }
 
   std::vector<std::string> args = {FfmpegProgram(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                    "-f", "rawvideo", "-pix_fmt", "gray", "-s",

@@ -108,6 +108,9 @@ const BadInput kCases[] = {
     {"plug-in is another effect", With({"--plugin", FAKE_OTHER_EFFECT}), "is not Vortelle: its match name is \"Someone_Else\"", kFailed},
     {"entry point missing", With({"--plugin", FAKE_NO_ENTRY_POINT}), "does not export its entry point \"EffectMain\"", kFailed},
     {"EffectMain returns an error", With({"--plugin", FAKE_RENDER_ERROR}), "failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED (error 512)", kFailed},
+    {"plug-in registers twice", With({"--plugin", FAKE_REGISTER_TWICE}), "registered itself 2 times, not once", kFailed},
+    {"plug-in cancels unasked", With({"--plugin", FAKE_UNASKED_CANCEL}), "failed to render: PF_Interrupt_CANCEL (error 517)", kFailed},
+    {"16-bit from a plug-in without deep colour", With({"--plugin", FAKE_NOT_DEEP, "--depth", "16"}), "the plug-in does not render 16-bit frames", kFailed},
     {"the folders made for a failed render go again", {"--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/made/deeper/out.png"}, "failed to render", kFailed},
     {"EffectMain error in a loop", {"loop", "--frames", "2", "--plugin", FAKE_RENDER_ERROR, "-o", "{dir}/new/f_#.png"}, "frame 0: the plug-in failed to render: PF_Err_INTERNAL_STRUCT_DAMAGED", kFailed},
     // Presets.

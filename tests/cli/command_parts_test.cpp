@@ -13,6 +13,7 @@
 #include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/progress.h"
+#include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "tests/cli/in_process.h"
 
@@ -227,6 +228,40 @@ TEST(Progress, ShowsFramesRateAndTimeLeft) {
   EXPECT_EQ(FormatProgress(0, 120, 0.0), "  0/120 frames");
   EXPECT_EQ(FormatProgress(30, 120, 10.0), " 30/120 frames  3 frames/s  0:30 left");
   EXPECT_EQ(FormatProgress(120, 120, 3725.0), "120/120 frames  0.0322 frames/s  1:02:05 in all");
+}
+
+// The time shown on either side of the hour: an hour is 1:00:00, never 60:00.
+TEST(Progress, TimesReachHoursAtExactlyAnHour) {
+  const struct {
+    double seconds;  // in all, for one frame of one
+    const char* shown;
+  } cases[] = {{59.4, "0:59"}, {3599.0, "59:59"}, {3599.6, "1:00:00"}, {3600.0, "1:00:00"}, {3601.0, "1:00:01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::string line = FormatProgress(1, 1, c.seconds);
+    EXPECT_EQ(line.substr(line.rfind("  ") + 2), std::string(c.shown) + " in all") << line;
+  }
+}
+
+// A quoted value is whole up to the limit and cut just past it, where the
+// cut is marked.
+TEST(ShownText, ValuesUpToTheLimitAreWholeAndLongerOnesCut) {
+  const std::string limit(kShownCharacters, 'v');
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {limit.substr(1), limit.substr(1)},
+      {limit, limit},
+      {limit + "w", limit + "…"},
+      {limit + "wwww", limit + "…"},
+      {limit.substr(2) + "é", limit.substr(2) + "é"},  // 59 characters in 60 bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    EXPECT_EQ(Cut(c.text), c.shown);
+    EXPECT_EQ(Quoted(c.text), "\"" + c.shown + "\"");
+  }
 }
 
 }  // namespace

@@ -13,12 +13,17 @@
 //   FAKE_SLOW_BANDS  renders big frames (16 megapixels or more) far slower
 //                    than small ones: no band for 0.7 s, then 8 bands 0.1 s
 //                    apart, then 0.6 s more before it returns
+//   FAKE_REGISTER_TWICE  calls the registration callback twice
+//   FAKE_NOT_DEEP  does not announce deep colour (16-bit worlds)
+//   FAKE_ABOUT_255  its about text is exactly as long as the host's message
+//                   holds: 255 characters, the last one 'Z'
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "effect_api/commands.h"
@@ -31,9 +36,15 @@
 #ifndef FAKE_NO_REGISTRATION
 EXPORT A_Err PluginDataEntryFunction(PF_PluginDataPtr handle, PF_PluginDataCB callback, SPBasicSuite*,
                                      const char*, const char*) {
-  return callback(handle, reinterpret_cast<const A_u_char*>("Fake"),
-                  reinterpret_cast<const A_u_char*>(FAKE_MATCH_NAME), reinterpret_cast<const A_u_char*>("Generate"),
-                  reinterpret_cast<const A_u_char*>("EffectMain"), PF_PluginKind_Effect, 13, 28, 8);
+  const auto once = [&] {
+    return callback(handle, reinterpret_cast<const A_u_char*>("Fake"),
+                    reinterpret_cast<const A_u_char*>(FAKE_MATCH_NAME), reinterpret_cast<const A_u_char*>("Generate"),
+                    reinterpret_cast<const A_u_char*>("EffectMain"), PF_PluginKind_Effect, 13, 28, 8);
+  };
+#ifdef FAKE_REGISTER_TWICE
+  if (const A_Err error = once(); error != A_Err_NONE) return error;
+#endif
+  return once();
 }
 #endif
 
@@ -102,7 +113,9 @@ PF_Err PaintPainterCount(const PF_InData* in_data, PF_LayerDef* output) {
 EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef* output, void*) {
   switch (cmd) {
     case PF_Cmd_GLOBAL_SETUP:
+#ifndef FAKE_NOT_DEEP
       out_data->out_flags = PF_OutFlag_DEEP_COLOR_AWARE;
+#endif
       out_data->out_flags2 = PF_OutFlag2_SUPPORTS_THREADED_RENDERING;
       return PF_Err_NONE;
     case PF_Cmd_PARAMS_SETUP: {
@@ -113,6 +126,18 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
       if (error == PF_Err_NONE) out_data->num_params = 2;
       return error;
     }
+#ifdef FAKE_ABOUT_255
+    case PF_Cmd_ABOUT: {
+      const void* suite = nullptr;
+      const SPBasicSuite* basic = in_data->pica_basicP;
+      if (!basic || basic->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite) != kSPNoErr || !suite)
+        return PF_Err_BAD_CALLBACK_PARAM;
+      const std::string about = std::string(PF_MAX_EFFECT_MSG_LEN - 1, 'a') + "Z";
+      static_cast<const PF_ANSICallbacksSuite1*>(suite)->sprintf(out_data->return_msg, "%s", about.c_str());
+      basic->ReleaseSuite(kPFANSISuite, kPFANSISuiteVersion1);
+      return PF_Err_NONE;
+    }
+#endif
     case PF_Cmd_RENDER:
 #if defined(FAKE_COLOR_FRAME)
       return PaintColors(output);

@@ -32,6 +32,42 @@ TEST(RenderFiles, PlainVortelleWritesTheDefaultPictureToVortellePng) {
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"vortelle.png"});
 }
 
+// Valid requests at the edge of what is allowed, and plug-ins that are
+// unusual but valid: each writes its file, in the format its name says.
+TEST(RenderFiles, EdgesAndUnusualPluginsRender) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // "{dir}" stands for the test's folder
+    const char* file;
+    std::string magic;  // the format's first bytes
+  } cases[] = {
+      {"the widest frame", {"--width", "30000", "--height", "1"}, "wide.png", "\x89PNG"},
+      {"the tallest frame", {"--width", "1", "--height", "30000"}, "tall.png", "\x89PNG"},
+      {"an extension in capitals", {"--width", "8", "--height", "8"}, "OUT.PNG", "\x89PNG"},
+      {"an extension in mixed case", {"--width", "8", "--height", "8"}, "out.Exr", std::string("\x76\x2f\x31\x01", 4)},
+      {"a long extension in capitals", {"--width", "8", "--height", "8"}, "out.TIFF", std::string("II*\0", 4)},
+      {"a JPEG's other spelling", {"--width", "8", "--height", "8"}, "out.JpEg", "\xff\xd8\xff"},
+      {"a float frame from a plug-in without deep colour",
+       {"--plugin", FAKE_NOT_DEEP, "--width", "8", "--height", "8", "--depth", "32"}, "float.exr",
+       std::string("\x76\x2f\x31\x01", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    const RunResult run = RunVortelle(Concat(c.args, {"--quiet", "-o", folder.Path(c.file)}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(folder.Path(c.file)).substr(0, c.magic.size()), c.magic);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{c.file});
+  }
+}
+
+// The host's message holds 255 characters: an about text that long shows whole.
+TEST(RenderFiles, AnAboutTextAsLongAsTheHostHoldsShowsWhole) {
+  const RunResult run = RunVortelle({"info", "--plugin", FAKE_ABOUT_255});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(std::string(254, 'a') + "Z\n"), std::string::npos) << run.out;
+}
+
 // sin and cos of 360° in single precision are not exactly those of 0°, so the
 // loop's end is the start only to within their last bits.
 TEST(RenderFiles, PhaseOf360EqualsPhase0WithinTheLastBitsOfSineAndCosine) {
