@@ -1,6 +1,7 @@
 #include "cli/interrupt_cleanup.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -125,6 +126,9 @@ BOOL WINAPI OnConsoleControl(DWORD) {
 }
 #else
 void OnSignal(int signal) {
+  // A handler leaves errno as it found it: the interrupted thread may be
+  // about to read it.
+  const int interruptedErrno = errno;
   // Killed outright and reaped before its file is removed, so it cannot make
   // the file again by finishing it.
   if (const long child = childProcess.load(); child > 0) {
@@ -134,6 +138,7 @@ void OnSignal(int signal) {
   RemoveEverything();
   // SA_RESETHAND restored the default action and SA_NODEFER left the signal
   // unblocked: raising it again ends the process by this signal.
+  errno = interruptedErrno;
   raise(signal);
 }
 #endif

@@ -195,14 +195,31 @@ TEST(ParallelDeflate, PartsAreConsumedInOrderOneAtATimeWhileLaterOnesAreMade) {
   }
 }
 
+// On three threads, part 8 is being made while part 7's consume fails, and
+// is finished just after: it must not be consumed, nor any other part.
 TEST(ParallelDeflate, AFailedConsumeStopsTheConsumingAndIsThrown) {
   for (const int threads : {1, 3}) {
     std::vector<int> consumed;
+    std::atomic<bool> makingPart8{false}, failing{false};
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!flag.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    };
     try {
       ForEachPartInOrder(
-          40, threads, [](int) {},
+          40, threads,
           [&](int part) {
-            if (part == 7) throw std::runtime_error("disk full at part 7");
+            if (threads == 1 || part != 8) return;
+            makingPart8 = true;
+            waitFor(failing);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the failure has been handled
+          },
+          [&](int part) {
+            if (part == 7) {
+              if (threads > 1) waitFor(makingPart8);
+              failing = true;
+              throw std::runtime_error("disk full at part 7");
+            }
             consumed.push_back(part);
           });
       ADD_FAILURE() << "no exception";
@@ -210,6 +227,9 @@ TEST(ParallelDeflate, AFailedConsumeStopsTheConsumingAndIsThrown) {
       EXPECT_STREQ(error.what(), "disk full at part 7");
     }
     EXPECT_EQ(consumed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << threads << " threads";
+    if (threads > 1) {
+      EXPECT_TRUE(makingPart8.load()) << "part 8 was not being made during the failure";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // by two calls at once, one call per worker when asked, the same workers for
 // every call, several callers at once, and the suite's refusals.
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -103,6 +104,38 @@ TEST(ThreadPool, ReturnsTheFirstErrorAfterRunningEveryIteration) {
   seen.failAt = 17;
   EXPECT_EQ(pool.Iterate(50, &seen, Record), PF_Err_OUT_OF_MEMORY);
   ExpectEachRunOnce(seen);
+}
+
+// One worker takes the iterations in order, so the first error returned is
+// that of the earliest failing iteration, whatever the later ones return.
+TEST(ThreadPool, KeepsTheFirstOfDifferentErrors) {
+  struct Failures {
+    std::map<A_long, PF_Err> at;  // iteration → its error
+    std::atomic<int> runs{0};
+  };
+  const auto fail = [](void* refcon, A_long, A_long i, A_long) -> PF_Err {
+    Failures& failures = *static_cast<Failures*>(refcon);
+    ++failures.runs;
+    const auto found = failures.at.find(i);
+    return found == failures.at.end() ? PF_Err_NONE : found->second;
+  };
+  const struct {
+    std::map<A_long, PF_Err> at;
+    PF_Err first;
+  } cases[] = {
+      {{{3, PF_Err_OUT_OF_MEMORY}, {7, PF_Err_BAD_CALLBACK_PARAM}}, PF_Err_OUT_OF_MEMORY},
+      {{{0, PF_Err_BAD_CALLBACK_PARAM}, {19, PF_Err_OUT_OF_MEMORY}}, PF_Err_BAD_CALLBACK_PARAM},
+      {{{5, PF_Err_INTERNAL_STRUCT_DAMAGED}, {6, PF_Err_OUT_OF_MEMORY}, {19, PF_Err_BAD_CALLBACK_PARAM}},
+       PF_Err_INTERNAL_STRUCT_DAMAGED},
+  };
+  ThreadPool pool(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.begin()->first);
+    Failures failures;
+    failures.at = c.at;
+    EXPECT_EQ(pool.Iterate(20, &failures, fail), c.first);
+    EXPECT_EQ(failures.runs.load(), 20);  // the others still ran
+  }
 }
 
 TEST(ThreadPool, RefusesBadArgumentsAndRunsNothingForNoIterations) {

@@ -63,6 +63,14 @@ TEST(RequestGuard, OriginMustBeTheStudiosOwnPageAndTheTokenMustMatch) {
   EXPECT_FALSE(TokenMatches(token.substr(0, 31), token));
   EXPECT_FALSE(TokenMatches(token + "0", token));
   EXPECT_FALSE(TokenMatches("", ""));
+  // A guess wrong in one character only, wherever it is, by one bit or more.
+  for (const size_t at : {size_t{0}, size_t{1}, size_t{16}, size_t{30}, size_t{31}}) {
+    for (const char flip : {'\x01', '\x40', '\x7f'}) {
+      std::string guess = token;
+      guess[at] = static_cast<char>(guess[at] ^ flip);
+      EXPECT_FALSE(TokenMatches(guess, token)) << "wrong only at " << at;
+    }
+  }
 }
 
 TEST(ExportPath, RefusesEveryPathThatCouldLeaveTheFolder) {

@@ -290,6 +290,18 @@ TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile)
     EXPECT_TRUE(file.find("/.") == std::string::npos && file[0] != '.') << "left behind: " << file;
 }
 
+// The folders an export made for its file go with it when it is canceled,
+// the outer one too.
+TEST_F(Studio, ACanceledExportLeavesNoFolderItMade) {
+  const auto image = Post("/api/export", {{"look", {{"frame", {{"width", 8000}, {"height", 8000}}}}},
+                                          {"kind", "image"}, {"path", "made/deeper/look.png"}});
+  ASSERT_EQ(image->status, 202) << image->body;
+  const int job = Json::parse(image->body)["job"];
+  EXPECT_EQ(Post("/api/export/" + std::to_string(job) + "/cancel", Json::object())->status, 200);
+  ASSERT_EQ(Finished(job)["state"], "canceled");
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path("made"))) << "left behind: made/";
+}
+
 TEST_F(Studio, PresetsRoundTripAsTheCommandLineWritesThem) {
   const Json look = {{"frame", {{"width", 300}, {"height", 200}, {"fit", "cover"}}},
                      {"values", {{"flow-type", "Swirl"}, {"maximum-sharpness", "0.3"}, {"offset", "5,6"}}}};
