@@ -1,6 +1,7 @@
 // Layout checks: the measured Win64 figures. The same hold on Linux x86-64
 // because every member has a fixed-width type. Compiled once, here.
 #include <cstddef>
+#include <string_view>
 
 #include "effect_api/types.h"
 #include "effect_api/small_records.h"
@@ -354,6 +355,15 @@ VORTELLE_LAYOUT(PF_Iterate8Suite2, 40, 8);
 VORTELLE_AT(PF_Iterate8Suite2, iterate_generic, 32);
 static_assert(PF_Iterations_ONCE_PER_PROCESSOR == -1);
 static_assert(kPFIterate8SuiteVersion1 == 1 && kPFIterate8SuiteVersion2 == 2);
+
+// The suites' names and versions as the host spells them: a name one
+// character off is a suite the host never hands out (the effect then falls
+// back to what it can do without it, and nothing else shows it).
+static_assert(std::string_view(kSPBasicSuite) == "SP Basic Suite" && kSPBasicSuiteVersion == 4);
+static_assert(std::string_view(kPFANSISuite) == "PF ANSI Suite" && kPFANSISuiteVersion1 == 1);
+static_assert(std::string_view(kPFWorldSuite) == "PF World Suite" && kPFWorldSuiteVersion2 == 2);
+static_assert(std::string_view(kPFPixelFormatSuite) == "PF Pixel Format Suite" && kPFPixelFormatSuiteVersion2 == 2);
+static_assert(std::string_view(kPFIterate8Suite) == "PF Iterate8 Suite");
 
 #undef VORTELLE_AT
 #undef VORTELLE_LAYOUT

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,20 @@ TEST(RenderFiles, EdgesAndUnusualPluginsRender) {
     EXPECT_EQ(ReadFile(folder.Path(c.file)).substr(0, c.magic.size()), c.magic);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{c.file});
   }
+}
+
+// A plug-in named without a folder is the file in the working folder, as a
+// user typing `--plugin Vortelle.so` beside it means, not a namesake on the
+// library path.
+TEST(RenderFiles, APluginNamedWithoutAFolderIsTheOneInTheWorkingFolder) {
+  const TempFolder folder;
+  std::filesystem::create_directory(folder.Path("libraries"));
+  std::filesystem::copy_file(VORTELLE_PLUGIN_SO, folder.Path("Vortelle.so"));
+  std::filesystem::copy_file(FAKE_OTHER_EFFECT, folder.Path("libraries/Vortelle.so"));
+  const RunResult run = RunVortelle({"--plugin", "Vortelle.so", "--width", "8", "--height", "8", "-o", "out.png"},
+                                    RunOptions{folder.path(), {"LD_LIBRARY_PATH=" + folder.Path("libraries")}, ""});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder.Path("out.png")).substr(0, 4), "\x89PNG");
 }
 
 // The host's message holds 255 characters: an about text that long shows whole.

@@ -2,11 +2,13 @@
 // the middle of a loop, and plug-in or preset files that are damaged. Each
 // ends with one clear line, a non-zero status and no partial or temporary
 // file, and frames written before the fault stay whole.
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -154,6 +156,22 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
   // The real plug-in cut short inside its loadable segments.
   const std::string plugin = ReadFile(VORTELLE_PLUGIN_SO);
   std::ofstream(folder.Path("truncated.so"), std::ios::binary).write(plugin.data(), 16384);
+  // And cut inside its last loaded segment only: every segment starts in the
+  // file, the last one's bytes do not all fit.
+  Elf64_Ehdr header;
+  std::memcpy(&header, plugin.data(), sizeof header);
+  uint64_t lastStart = 0, lastEnd = 0;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, plugin.data() + header.e_phoff + static_cast<size_t>(i) * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_LOAD && segment.p_offset >= lastStart) {
+      lastStart = segment.p_offset;
+      lastEnd = segment.p_offset + segment.p_filesz;
+    }
+  }
+  ASSERT_GT(lastEnd, lastStart + 1);
+  const uint64_t cut = lastStart + (lastEnd - lastStart) / 2;
+  std::ofstream(folder.Path("last_cut.so"), std::ios::binary).write(plugin.data(), static_cast<std::streamsize>(cut));
   // A preset with bytes that are not UTF-8, and one that is not JSON at all.
   std::ofstream(folder.Path("latin1.json"), std::ios::binary) << "{\"Sc\xe4le\": 3}";
   std::ofstream(folder.Path("binary.json"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
@@ -168,6 +186,8 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
     std::string message;
   } cases[] = {
       {"truncated plug-in", {"--plugin", folder.Path("truncated.so")}, "cannot load plug-in"},
+      {"plug-in cut inside its last segment", {"--plugin", folder.Path("last_cut.so")},
+       "last_cut.so: damaged or cut short: it is " + std::to_string(cut) + " bytes, its code needs " + std::to_string(lastEnd)},
       {"preset not UTF-8", {"--preset", folder.Path("latin1.json")}, "latin1.json is not UTF-8 text: byte 0xE4 at line 1, column 5"},
       {"preset not JSON", {"--preset", folder.Path("binary.json")}, "binary.json is not UTF-8 text: byte 0x89 at line 1, column 1"},
       {"preset not JSON after all", {"--preset", folder.Path("text.json")}, "text.json is not valid JSON: unexpected 'S' at line 1, column 1"},
@@ -184,7 +204,7 @@ TEST(Faults, DamagedOrForeignFilesAreRefusedClearly) {
     ExpectOneLineError(RunVortelle({"--plugin", other_library, "-o", folder.Path("out.png")}),
                        "exports no PluginDataEntryFunction");
   }
-  EXPECT_EQ((std::vector<std::string>{"binary.json", "latin1.json", "text.json", "truncated.so"}), Names(folder.Path("")));
+  EXPECT_EQ((std::vector<std::string>{"binary.json", "last_cut.so", "latin1.json", "text.json", "truncated.so"}), Names(folder.Path("")));
 }
 
 }  // namespace

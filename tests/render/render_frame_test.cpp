@@ -188,6 +188,10 @@ TEST_P(EmptyWorld, WritesNothingAndSucceeds) {
   ParamSet params;
   EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_NONE);
   for (uint8_t b : pixels) ASSERT_EQ(b, kUntouched);
+  // A host may hand an empty world no pixels at all: nothing is asked of it.
+  PF_LayerDef no_data = MakeWorld(nullptr, GetParam().width, GetParam().height, 0);
+  EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &no_data), PF_Err_NONE);
+  EXPECT_EQ(host.pixel_format_queries, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, EmptyWorld,
                          ::testing::Values(Size{0, 4}, Size{4, 0}, Size{-3, 4}, Size{4, -1},
@@ -264,8 +268,60 @@ TEST(RenderFrame, RefusesAWorldItCannotWriteSafely) {
   EXPECT_EQ(RenderFrame(&host.in_data, params.array(), nullptr), PF_Err_BAD_CALLBACK_PARAM);
   PF_LayerDef world = MakeWorld(pixels, 4, 2, 16);
   EXPECT_EQ(RenderFrame(&host.in_data, nullptr, &world), PF_Err_BAD_CALLBACK_PARAM);
-  params.ptrs[kContrast] = nullptr;
-  EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_BAD_CALLBACK_PARAM);
+  // A missing record, whichever it is, is refused before any pixel is written.
+  for (ParamId id = kOffset; id < kParamCount; ++id) {
+    SCOPED_TRACE(id);
+    std::memset(pixels, kUntouched, sizeof pixels);
+    PF_ParamDef* const record = params.ptrs[id];
+    params.ptrs[id] = nullptr;
+    EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), PF_Err_BAD_CALLBACK_PARAM);
+    params.ptrs[id] = record;
+    const auto* const written = reinterpret_cast<const uint8_t*>(pixels);
+    for (size_t b = 0; b < sizeof pixels; ++b) ASSERT_EQ(written[b], kUntouched) << "byte " << b;
+  }
+}
+
+// A bottom-up world: data at the last row's start and a negative rowbytes,
+// rows going up in memory. Its rows are as wide as an ordinary world's must
+// be, and it is painted whole.
+TEST(RenderFrame, BottomUpWorldsArePaintedWhenTheirRowsHoldThePixels) {
+  const struct {
+    const char* name;
+    PF_PixelFormat format;
+    A_long rowbytes;  // of a world 4 pixels wide and 3 high
+    PF_Err result;
+  } cases[] = {
+      {"8-bit in 16", PF_PixelFormat_ARGB32, -16, PF_Err_NONE},
+      {"8-bit in 20", PF_PixelFormat_ARGB32, -20, PF_Err_NONE},
+      {"8-bit in 15", PF_PixelFormat_ARGB32, -15, PF_Err_BAD_CALLBACK_PARAM},
+      {"16-bit in 32", PF_PixelFormat_ARGB64, -32, PF_Err_NONE},
+      {"16-bit in 31", PF_PixelFormat_ARGB64, -31, PF_Err_BAD_CALLBACK_PARAM},
+      {"float in 64", PF_PixelFormat_ARGB128, -64, PF_Err_NONE},
+      {"float in 63", PF_PixelFormat_ARGB128, -63, PF_Err_BAD_CALLBACK_PARAM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t span = static_cast<size_t>(-c.rowbytes);
+    std::vector<uint8_t> bytes(64 + 3 * span + 64, kUntouched);  // guard bytes either side
+    uint8_t* const top = bytes.data() + 64 + 2 * span;           // row 0 is last in memory
+    PF_LayerDef world = MakeWorld(top, 4, 3, c.rowbytes);
+    FakeHost host;
+    host.pixel_format = c.format;
+    ParamSet params;
+    EXPECT_EQ(RenderFrame(&host.in_data, params.array(), &world), c.result);
+    // Nothing is written outside the rows, nor anything at all when refused.
+    const size_t rowsEnd = c.result == PF_Err_NONE ? 64 + 3 * span : 64;
+    for (size_t b = 0; b < bytes.size(); ++b) {
+      if (b < 64 || b >= rowsEnd) {
+        ASSERT_EQ(bytes[b], kUntouched) << "byte " << b;
+      }
+    }
+    if (c.result == PF_Err_NONE) {
+      const std::ptrdiff_t pixelBytes = WorldDepthOfFormat(c.format)->bytes_per_pixel;
+      for (std::ptrdiff_t row = 0; row < 3; ++row)  // each row's last pixel, its alpha
+        EXPECT_NE(top[row * c.rowbytes + 3 * pixelBytes], kUntouched) << "row " << row;
+    }
+  }
 }
 
 // Rows closer together than a row's pixels would overlap, and the last row
