@@ -119,7 +119,9 @@ std::string EffectJson() {
   return std::string("{\"name\":") + Quoted(kEffectName) + ",\"matchName\":" + Quoted(kMatchName) +
          ",\"category\":" + Quoted(kCategory) + ",\"version\":" + Quoted(kVersionText) +
          ",\"vortelle\":" + Quoted(VORTELLE_WEB_VERSION) + ",\"kernel\":" +
-         Quoted(SimdLevelName(BestSimdLevel())) + ",\"params\":[" + params + "]}";
+         Quoted(SimdLevelName(BestSimdLevel())) + ",\"roles\":{\"offset\":" + std::to_string(kOffset) +
+         ",\"seed\":" + std::to_string(kRandomSeed) + ",\"phase\":" + std::to_string(kAnimationPhase) +
+         "},\"params\":[" + params + "]}";
 }
 
 // The host's record of each parameter, filled from the table's declaration and
@@ -152,7 +154,10 @@ void FillParams(const double* values, PF_ParamDef (&defs)[kParamCount], PF_Param
 
 extern "C" {
 
-// The effect and its parameters as JSON, valid for the module's lifetime.
+// The effect and its parameters as JSON, valid for the module's lifetime:
+// "params" as `vortelle info --json` lists them, "kernel" the instance that
+// paints, "roles" the indices of the parameters the page moves itself (the
+// offset it drags, the seed explore steps, the phase a loop turns).
 const char* vortelle_web_effect() {
   static const std::string json = vortelle::EffectJson();
   return json.c_str();
