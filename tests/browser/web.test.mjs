@@ -4,10 +4,9 @@
 // the plug-in's and the command line's.
 
 import assert from 'node:assert/strict';
-import { spawn, execFile } from 'node:child_process';
-import { cpSync, existsSync, readFileSync, rmSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
 import { after, before, test } from 'node:test';
 import { PNG } from 'pngjs';
@@ -15,6 +14,7 @@ import {
   drawnLook, launchChromium, lookOptions, previewGray, referencePicture, runCommandLine, runVortelle, startStudio,
   temporaryFolder, waitForPicture,
 } from './harness.mjs';
+import { startStaticServer } from './static_server.mjs';
 
 const site = resolve(process.env.VORTELLE_WEB ?? '../../dist/web');
 const referenceTool = process.env.VORTELLE_WEB_REFERENCE;
@@ -25,33 +25,10 @@ let server;
 let browser;
 let references;
 
-// python3's http.server over a copy of the site in a scratch folder, on
-// loopback, on a port of its choosing; stopped by its pid.
-async function startStaticServer() {
-  const folder = temporaryFolder('vortelle-web-');
-  cpSync(site, folder, { recursive: true });
-  const child = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
-  const line = await new Promise((resolveLine, reject) => {
-    createInterface({ input: child.stdout }).once('line', resolveLine);
-    child.once('exit', (code) => reject(new Error(`the static server exited with ${code}`)));
-  });
-  const port = /port (\d+)/.exec(line)?.[1];
-  if (!port) throw new Error(`the static server printed no port: ${line}`);
-  return {
-    url: `http://127.0.0.1:${port}/`,
-    async stop() {
-      const exited = new Promise((done) => child.once('exit', done));
-      process.kill(child.pid, 'SIGTERM');
-      await exited;
-      rmSync(folder, { recursive: true, force: true });
-    },
-  };
-}
-
 before(async () => {
   const { stdout } = await promisify(execFile)(referenceTool, ['30'], { maxBuffer: 1 << 24 });
   references = stdout.trim().split('\n').map((l) => JSON.parse(l));
-  server = await startStaticServer();
+  server = await startStaticServer(site);
   browser = await launchChromium();
 });
 
