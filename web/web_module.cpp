@@ -212,4 +212,54 @@ int vortelle_web_paint(const double* values, int width, int height, int depth, i
   return 0;
 }
 
+// How many results of the module's widest kernel instance differ, bit for
+// bit, from its scalar instance's over `count` inputs (used as every argument,
+// rotated), through each of the kernel's array functions: the level tests'
+// check, inside the browser's own wasm. The scalar build has one instance
+// and answers 0.
+int vortelle_web_level_mismatches(const float* in, int count) {
+  using namespace vortelle;
+  const LevelKernels& wide = KernelsFor(BestSimdLevel());
+  const LevelKernels& scalar = KernelsFor(SimdLevel::kScalar);
+  if (&wide == &scalar || count <= 0) return 0;
+  std::string a(static_cast<size_t>(count) * 4 * sizeof(float), '\0');
+  std::string b(a.size(), '\0');
+  float* const x = reinterpret_cast<float*>(a.data());
+  float* const y = reinterpret_cast<float*>(b.data());
+  std::string rotated_text(static_cast<size_t>(count) * 3 * sizeof(float), '\0');
+  float* const rotated = reinterpret_cast<float*>(rotated_text.data());
+  for (int i = 0; i < count; ++i)
+    for (int r = 0; r < 3; ++r) rotated[r * count + i] = in[(i + 7 * (r + 1)) % count];
+  const float* const in1 = rotated;
+  const float* const in2 = rotated + count;
+  const float* const in3 = rotated + 2 * count;
+  int mismatches = 0;
+  const auto compare = [&](int outputs) {
+    for (int i = 0; i < count * outputs; ++i)
+      if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0) ++mismatches;
+  };
+  wide.improvedNoise4(in, in1, in2, in3, count, x);
+  scalar.improvedNoise4(in, in1, in2, in3, count, y);
+  compare(1);
+  wide.simplexNoise4(in, in1, 17, count, x);
+  scalar.simplexNoise4(in, in1, 17, count, y);
+  compare(1);
+  wide.sinCos(in, count, x, x + count);
+  scalar.sinCos(in, count, y, y + count);
+  compare(2);
+  wide.atan2(in, in1, count, x);
+  scalar.atan2(in, in1, count, y);
+  compare(1);
+  wide.pow(in, in1, count, x);
+  scalar.pow(in, in1, count, y);
+  compare(1);
+  wide.fmod(in, in1, count, x);
+  scalar.fmod(in, in1, count, y);
+  compare(1);
+  wide.fmodTwoPi(in, count, x);
+  scalar.fmodTwoPi(in, count, y);
+  compare(1);
+  return mismatches;
+}
+
 }  // extern "C"

@@ -91,6 +91,23 @@ for (const [module, kernel] of [['simd', 'sse2'], ['scalar', 'scalar']]) {
   });
 }
 
+// Floats that take the kernel's conversions and reductions to their edges:
+// the ends of the 32-bit range and just past them, huge, tiny, subnormal,
+// infinite and NaN; and a spread of ordinary magnitudes.
+function hostileFloats() {
+  const edges = [0, -0, 0.5, -0.5, 1, -1, 255.5, 256, 65536.5, 8388607.5, 8388608, 16777216, 2147483520, 2147483648,
+    -2147483648, -2147483904, 3e9, -3e9, 1e20, -1e20, 3.4e38, -3.4e38, Infinity, -Infinity, NaN, 1e-40, -1e-45,
+    6.2831855, -3.1415927, 1.5707964, 123.456, -98.765];
+  const spread = Array.from({ length: 400 }, (_, i) => Math.sin(i * 12.9898) * 10 ** ((i % 24) - 8));
+  return [...edges, ...spread];
+}
+
+test('the SIMD module\'s SSE2 instance gives its scalar instance\'s bits for edge inputs, in the browser', async () => {
+  const page = await open('?module=simd&workers=1');
+  assert.equal(await page.evaluate((inputs) => window.vortelleWeb.levelMismatches(inputs), hostileFloats()), 0);
+  await page.close();
+});
+
 test('the page reads the same effect as vortelle studio: parameters, defaults, ranges, roles and looks', async () => {
   const studio = await startStudio();
   try {

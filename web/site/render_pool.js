@@ -64,5 +64,11 @@ export async function createPool({ module, workers }) {
     return { pixels: pixels.buffer, bandMs: answers.map((a) => a.ms) };
   }
 
-  return { module, effect, size: pool.length, paint, close: () => pool.forEach((w) => w.terminate()) };
+  // How many results the module's SIMD and scalar instances disagree on over
+  // `inputs` (0 in the scalar module, which has one).
+  async function levelMismatches(inputs) {
+    return (await band(pool[0], { levels: Float32Array.from(inputs) })).mismatches;
+  }
+
+  return { module, effect, levelMismatches, size: pool.length, paint, close: () => pool.forEach((w) => w.terminate()) };
 }

@@ -1,6 +1,8 @@
 // One render worker: the module, and bands of rows painted on request. Each
 // answer's pixels go back as a transferred buffer (nothing is shared).
-//   {module} once, then {id, values, width, height, depth, first, end, left, columns, form}
+//   {module} once, then {id, values, width, height, depth, first, end, left, columns, form},
+// or {id, levels: Float32Array}: how many results of the module's kernel
+// instances differ over those inputs (web_module.cpp).
 // form: "argb" (the world's own bytes), "gray8" (one byte a pixel) or
 // "gray16" (the 16-bit world's channel, 0..32768, one uint16 a pixel).
 // left and columns pick the columns kept (a cover frame's crop).
@@ -60,6 +62,15 @@ self.onmessage = async ({ data }) => {
     } catch (e) {
       self.postMessage({ loadError: String(e?.message ?? e) });
     }
+    return;
+  }
+  if (data.levels) {
+    await ready;
+    const at = module._malloc(data.levels.byteLength);
+    module.HEAPF32.set(data.levels, at / 4);
+    const mismatches = module._vortelle_web_level_mismatches(at, data.levels.length);
+    module._free(at);
+    self.postMessage({ id: data.id, mismatches });
     return;
   }
   try {

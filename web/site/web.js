@@ -101,6 +101,7 @@ window.vortelleWeb = {
   workers: pool.size,
   kernel: pool.effect.kernel,
   effect: pool.effect,
+  levelMismatches: (inputs) => pool.levelMismatches(inputs),
   async frameHash(look, depth, count) {
     const { values } = model.lookValues(look);
     const { pixels } = await pool.paint({ values: model.hostValues(values), width: look.frame.width, height: look.frame.height, depth, form: 'argb', count });
