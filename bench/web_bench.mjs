@@ -73,4 +73,11 @@ for (const r of rows) {
   console.log(`  ${r.module.padEnd(6)} ${r.flow.padEnd(11)} ${r.ns.toFixed(1).padStart(6)}  native sse2 ${r.native.toFixed(1).padStart(6)}  ratio ${(r.ns / r.native).toFixed(2)}×`);
 }
 const cpu = /model name\s*:\s*(.*)/.exec(readFileSync('/proc/cpuinfo', 'utf8'))?.[1] ?? 'unknown CPU';
-console.log(`CPU: ${cpu}; ${threads} hardware threads; browser: ${/(Headless)?Chrome\/[\d.]+/.exec(userAgent)?.[0] ?? userAgent}`);
+// The user agent rounds the version to its major number; the binary says it whole.
+let browserVersion = /(Headless)?Chrome\/[\d.]+/.exec(userAgent)?.[0] ?? userAgent;
+try {
+  browserVersion = execFileSync(process.env.CHROMIUM ?? '/usr/bin/chromium', ['--version'], { encoding: 'utf8' }).trim();
+} catch {
+  // the user agent's is all there is
+}
+console.log(`CPU: ${cpu}; ${threads} hardware threads; browser: ${browserVersion}`);
