@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "effect/effect_description.h"
 #include "effect/effect_identity.h"
@@ -222,12 +223,11 @@ int vortelle_web_level_mismatches(const float* in, int count) {
   const LevelKernels& wide = KernelsFor(BestSimdLevel());
   const LevelKernels& scalar = KernelsFor(SimdLevel::kScalar);
   if (&wide == &scalar || count <= 0) return 0;
-  std::string a(static_cast<size_t>(count) * 4 * sizeof(float), '\0');
-  std::string b(a.size(), '\0');
-  float* const x = reinterpret_cast<float*>(a.data());
-  float* const y = reinterpret_cast<float*>(b.data());
-  std::string rotated_text(static_cast<size_t>(count) * 3 * sizeof(float), '\0');
-  float* const rotated = reinterpret_cast<float*>(rotated_text.data());
+  std::vector<float> wide_out(static_cast<size_t>(count) * 2), scalar_out(wide_out.size());
+  float* const x = wide_out.data();
+  float* const y = scalar_out.data();
+  std::vector<float> rotated_inputs(static_cast<size_t>(count) * 3);
+  float* const rotated = rotated_inputs.data();
   for (int i = 0; i < count; ++i)
     for (int r = 0; r < 3; ++r) rotated[r * count + i] = in[(i + 7 * (r + 1)) % count];
   const float* const in1 = rotated;
