@@ -198,10 +198,10 @@ test('a malformed or out-of-range link gives the default look with a note saying
   const cases = [
     ['#scale=1000', /--scale '1000' is outside the valid range 0\.1 to 100/],
     ['#width=640&scale=abc', /--scale 'abc' is not a number/],
-    ['#width=0&height=100', /width 0 is not a whole number/],
+    ['#width=0&height=100', /width 0 in the address is not a whole number from 1 to 30000/],
     ['#offset=12', /--offset '12' is not a point/],
     ['#flow-type=Spiral', /--flow-type 'Spiral' is not one of Directional, Swirl or Turbulence/],
-    ['#bogus=1&scale=3', /bogus is not an option of Vortelle/],
+    ['#bogus=1&scale=3', /the address names bogus, which is not an option of Vortelle/],
     ['#%E0%A4%A=%zz', /is not an option/],
   ];
   const page = await open();

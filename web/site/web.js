@@ -5,13 +5,15 @@
 
 import { useBackend } from './api.js';
 import { createBackend } from './backend.js';
-import { createModel, InputError, parseValue } from './effect_model.js';
+import { createModel, InputError } from './effect_model.js';
+import { lookFromHash } from './look.js';
 import { createPool, hasSimd128 } from './render_pool.js';
 
 const byId = (id) => document.getElementById(id);
 const query = new URLSearchParams(location.search);
 const simd = query.get('module') !== 'scalar' && hasSimd128();
-const workers = Math.min(64, Math.max(1, Math.round(Number(query.get('workers'))) || navigator.hardwareConcurrency || 2));
+const asked = Math.round(Number(query.get('workers')));
+const workers = asked >= 1 ? Math.min(64, asked) : navigator.hardwareConcurrency || 2;
 
 function fail(line) {
   const error = byId('error');
@@ -29,34 +31,17 @@ try {
 const looks = await (await fetch('looks/index.json')).json();
 const model = createModel(pool.effect, looks);
 
-// A link's fragment holds a look (look.js writes it). One that is malformed
-// or out of range gives the defaults, and the note says what was wrong.
+// A link's fragment holds a look (look.js writes and reads it). One that is
+// malformed or out of range gives the defaults, and the note says what was
+// wrong: look.js's lines for the address, then the first value the command
+// line's rules refuse.
 function fragmentProblems(hash) {
-  const problems = [];
-  const pairs = new URLSearchParams(hash.replace(/^#/, ''));
-  const frame = { width: model.summary.frame.width, height: model.summary.frame.height };
-  for (const [key, text] of pairs) {
-    if (key === 'width' || key === 'height') {
-      const n = Number(text);
-      if (!Number.isInteger(n) || n < 1 || n > model.summary.limits.frameSide) {
-        problems.push(`${key} ${text} is not a whole number from 1 to ${model.summary.limits.frameSide}`);
-      }
-      frame[key] = n;
-    } else if (key === 'fit') {
-      if (text !== 'stretch' && text !== 'cover') problems.push(`fit ${text} is neither stretch nor cover`);
-    } else {
-      const param = model.params.find((p) => p.option === `--${key}`);
-      if (!param) {
-        problems.push(`${key} is not an option of ${model.summary.effect}`);
-        continue;
-      }
-      try {
-        parseValue(param, text);
-      } catch (e) {
-        if (!(e instanceof InputError)) throw e;
-        problems.push(`--${key} '${text}' ${e.message}`);
-      }
-    }
+  const { look, problems } = lookFromHash(model.summary, hash);
+  try {
+    model.lookValues(look);
+  } catch (e) {
+    if (!(e instanceof InputError)) throw e;
+    problems.push(e.message);
   }
   return problems;
 }
