@@ -11,7 +11,9 @@ edits = [
     ('  <meta name="vortelle-token" content="{{TOKEN}}">\n', ''),
     ('<title>vortelle studio</title>', '<title>Vortelle web</title>'),
     ('<script type="module" src="studio.js"></script>', '<script type="module" src="web.js"></script>'),
-    ('<h1>vortelle studio <span', '<h1>Vortelle web <span'),
+    ('<h1>vortelle studio <span id="effect-identity" class="identity"></span></h1>',
+     '<h1>Vortelle web <span id="effect-identity" class="identity"></span>'
+     ' <span id="engine" class="identity"></span></h1>'),
     ('    <p id="error" class="error" role="alert" hidden></p>\n',
      '    <p id="error" class="error" role="alert" hidden></p>\n'
      '    <p id="link-note" class="error" role="status" hidden></p>\n'),
@@ -23,9 +25,6 @@ edits = [
      '            follows the format.',
      '<p class="hint" id="export-path-hint">The name the browser saves the PNG under; its extension\n'
      '            follows the format. The web edition exports images; for loops, copy the command.'),
-    ('<p class="stage-note" id="preview-size" aria-live="off"></p>',
-     '<p class="stage-note" id="preview-size" aria-live="off"></p>\n'
-     '      <p class="stage-note" id="engine" aria-live="off"></p>'),
 ]
 for old, new in edits:
     if page.count(old) != 1:

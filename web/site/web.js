@@ -52,6 +52,7 @@ function checkFragment() {
   if (problems.length === 0) return;
   window.history.replaceState(null, '', location.pathname + location.search);
   note.textContent = `The link's look could not be used, so this is the default look: ${problems.join('; ')}.`;
+  note.title = note.textContent; // the line may be cut to the bar's width
   note.hidden = false;
 }
 checkFragment();
