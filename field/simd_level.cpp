@@ -30,7 +30,9 @@ constexpr LevelEntry kLevelEntries[] = {VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_ENTR
 // entry here is true.
 const std::array<bool, kLevelCount>& SupportedLevels() {
   static const std::array<bool, kLevelCount> supported = [] {
+#if !defined(__EMSCRIPTEN__)
     __builtin_cpu_init();
+#endif
 #define VORTELLE_LEVEL_PROBE(enumerator, name, probe) static_cast<bool>(probe),
     return std::array<bool, kLevelCount>{VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_PROBE)};
 #undef VORTELLE_LEVEL_PROBE

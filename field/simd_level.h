@@ -17,6 +17,16 @@ namespace vortelle {
 // their levels from this list. The probes run once, in simd_level.cpp
 // (__builtin_cpu_supports also asks whether the operating system saves the
 // wide registers).
+#if defined(__EMSCRIPTEN__)
+// The web module (web/): no CPU to probe. Its SIMD build runs the SSE2
+// instance with emscripten's intrinsics over wasm SIMD128; the page loads the
+// scalar build where the browser lacks SIMD128.
+#if defined(__wasm_simd128__)
+#define VORTELLE_SIMD_LEVELS(X) X(kScalar, scalar, true) X(kSse2, sse2, true)
+#else
+#define VORTELLE_SIMD_LEVELS(X) X(kScalar, scalar, true)
+#endif
+#else
 #define VORTELLE_SIMD_LEVELS(X)                                                                 \
   /* One pixel at a time: SampleFluidField's own code. */                                       \
   X(kScalar, scalar, true)                                                                      \
@@ -34,6 +44,7 @@ namespace vortelle {
     __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&                  \
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&             \
         __builtin_cpu_supports("avx512vbmi"))
+#endif
 
 #define VORTELLE_LEVEL_ENUMERATOR(enumerator, name, probe) enumerator,
 enum class SimdLevel : int32_t { VORTELLE_SIMD_LEVELS(VORTELLE_LEVEL_ENUMERATOR) };

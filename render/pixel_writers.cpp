@@ -1,8 +1,14 @@
 #include "render/pixel_writers.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
+
+// Every x86-64 compiler defines __SSE2__; the web module's scalar build (wasm
+// without SIMD128) does not, and writes every pixel through the one-at-a-time
+// form, which gives the same bytes.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VORTELLE_PIXELS_SSE2 1
+#endif
 
 
 namespace vortelle {
@@ -30,12 +36,15 @@ A_u_short ToChannel16(float g) {
   return static_cast<A_u_short>(static_cast<int32_t>(v));
 }
 
+#if VORTELLE_PIXELS_SSE2
 __m128i ToChannels(__m128 v, float white) {
   return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(white)));
 }
+#endif
 
 void WriteGray8(const float* gray, int32_t count, unsigned char* dst) {
   int32_t k = 0;
+#if VORTELLE_PIXELS_SSE2
   for (; k + 4 <= count; k += 4) {
     const __m128i c = ToChannels(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(kWhite8)), kWhite8);
     // Bytes alpha, red, green, blue: 255 | c << 8 | c << 16 | c << 24.
@@ -43,6 +52,7 @@ void WriteGray8(const float* gray, int32_t count, unsigned char* dst) {
                                         _mm_or_si128(_mm_slli_epi32(c, 24), _mm_set1_epi32(0xFF)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), pixels);
   }
+#endif
   for (; k < count; ++k) {
     const A_u_char c = ToChannel8(gray[k]);
     const PF_Pixel p{PF_MAX_CHAN8, c, c, c};
@@ -52,6 +62,7 @@ void WriteGray8(const float* gray, int32_t count, unsigned char* dst) {
 
 void WriteGray16(const float* gray, int32_t count, unsigned char* dst) {
   int32_t k = 0;
+#if VORTELLE_PIXELS_SSE2
   for (; k + 4 <= count; k += 4) {
     const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(gray + k), _mm_set1_ps(kWhite16)), _mm_set1_ps(0.5f));
     const __m128i c = ToChannels(v, kWhite16);
@@ -61,6 +72,7 @@ void WriteGray16(const float* gray, int32_t count, unsigned char* dst) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * k), _mm_unpacklo_epi32(alpha_red, green_blue));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * k + 16), _mm_unpackhi_epi32(alpha_red, green_blue));
   }
+#endif
   for (; k < count; ++k) {
     const A_u_short c = ToChannel16(gray[k]);
     const PF_Pixel16 p{PF_MAX_CHAN16, c, c, c};
@@ -69,8 +81,9 @@ void WriteGray16(const float* gray, int32_t count, unsigned char* dst) {
 }
 
 void WriteGrayFloat(const float* gray, int32_t count, unsigned char* dst) {
-  const __m128 one = _mm_set1_ps(kWorldFloat.white);
   int32_t k = 0;
+#if VORTELLE_PIXELS_SSE2
+  const __m128 one = _mm_set1_ps(kWorldFloat.white);
   for (; k + 4 <= count; k += 4) {
     const __m128 g = _mm_loadu_ps(gray + k);
     // {1, g, g, g}: the gray value in all four lanes, then 1 in the first.
@@ -79,6 +92,7 @@ void WriteGrayFloat(const float* gray, int32_t count, unsigned char* dst) {
     _mm_storeu_ps(reinterpret_cast<float*>(dst + 16 * k + 32), _mm_move_ss(_mm_shuffle_ps(g, g, 0xAA), one));
     _mm_storeu_ps(reinterpret_cast<float*>(dst + 16 * k + 48), _mm_move_ss(_mm_shuffle_ps(g, g, 0xFF), one));
   }
+#endif
   for (; k < count; ++k) {
     const PF_PixelFloat p{kWorldFloat.white, gray[k], gray[k], gray[k]};
     std::memcpy(dst + 16 * k, &p, sizeof p);

@@ -1,7 +1,19 @@
 // The server's API: every request carries the per-run token the server wrote
 // into the page, and every failure becomes an Error with the server's one line.
+// The web edition gives the page another back-end before its modules run
+// (useBackend): a function that answers the same requests with the same
+// Responses, so the page cannot tell the two apart.
 
-const token = document.querySelector('meta[name="vortelle-token"]').content;
+const token = document.querySelector('meta[name="vortelle-token"]')?.content ?? '';
+let send = (path, init) => fetch(path, init);
+let describeFailure = () => 'the studio server does not answer (was it stopped?)';
+
+// backend(path, init) → Promise<Response>; describe(error) → the one line
+// for a request it could not answer at all.
+export function useBackend(backend, describe) {
+  send = backend;
+  describeFailure = describe;
+}
 
 export class ApiError extends Error {
   constructor(status, message) {
@@ -29,9 +41,9 @@ async function request(method, path, body) {
   }
   let response;
   try {
-    response = await fetch(path, init);
+    response = await send(path, init);
   } catch (e) {
-    throw new ApiError(0, 'the studio server does not answer (was it stopped?)');
+    throw new ApiError(0, describeFailure(e));
   }
   if (!response.ok) throw await failure(response);
   return response;

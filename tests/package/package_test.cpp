@@ -31,6 +31,7 @@ std::string Dist(const std::string& name) { return std::string(VORTELLE_DIST) + 
 std::string Installer(const std::string& version) { return Dist("Vortelle-" + version + "-win64-setup.exe"); }
 std::string Zip(const std::string& version) { return Dist("Vortelle-" + version + "-win64.zip"); }
 std::string Deb(const std::string& version) { return Dist("vortelle_" + version + "_amd64.deb"); }
+std::string WebZip(const std::string& version) { return Dist("Vortelle-" + version + "-web.zip"); }
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -95,11 +96,33 @@ class Packages : public ::testing::Test {
   void SetUp() override {
     version_ = BuiltVersion();
     ASSERT_FALSE(version_.empty()) << "vortelle --version states no version";
-    for (const std::string& file : std::vector<std::string>{Installer(version_), Zip(version_), Deb(version_)})
+    for (const std::string& file :
+         std::vector<std::string>{Installer(version_), Zip(version_), Deb(version_), WebZip(version_)})
       ASSERT_TRUE(fs::is_regular_file(file)) << file << " is missing: scripts/package writes it";
   }
   std::string version_;
 };
+
+// ---- the web edition ------------------------------------------------------
+
+// The zip is the site scripts/web made, whole, under a folder named for the
+// version: the page, both modules, and a look for every preset that ships.
+// (tests/browser/web.test.mjs tests the site itself in a browser.)
+TEST_F(Packages, WebZipHoldsTheWholeSiteWithBothModulesAndTheLooks) {
+  const TempFolder folder;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + WebZip(version_) + "'", RunOptions{folder.path(), {}, ""}).status, 0);
+  const fs::path unpacked = folder.Path("Vortelle-" + version_ + "-web");
+  const fs::path site = fs::path(VORTELLE_DIST) / "web";
+  std::set<std::string> zipped, built;
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked))
+    if (entry.is_regular_file()) zipped.insert(fs::relative(entry.path(), unpacked).string());
+  for (const auto& entry : fs::recursive_directory_iterator(site))
+    if (entry.is_regular_file()) built.insert(fs::relative(entry.path(), site).string());
+  EXPECT_EQ(zipped, built);
+  for (const char* file : {"index.html", "web.js", "studio.js", "vortelle-simd.wasm", "vortelle-scalar.wasm"})
+    EXPECT_TRUE(zipped.count(file)) << file;
+  for (const std::string& name : ShippedPresets()) EXPECT_TRUE(zipped.count("looks/" + name + ".json")) << name;
+}
 
 // ---- every place the version shows --------------------------------------
 

@@ -1,0 +1,125 @@
+// The frames the web edition must paint byte for byte, as the plug-in binary
+// paints them: the pinned frames and `count` random settings (a fixed seed,
+// so every run asks the same), one JSON object a line:
+//   {"name", "width", "height", "depth", "values": {option: text}, "hash"}
+// The texts are what a user types (points in pixels, angles in degrees), so
+// the page's own reading of them is under test too; the hash is FrameHash of
+// the plug-in's frame, in hex.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effect/effect_description.h"
+#include "effect/param_table.h"
+#include "host_library/effect_host.h"
+#include "tests/golden/golden_frames.h"
+
+namespace vortelle {
+namespace {
+
+// Every double printed so that it reads back as the same double.
+std::string Text(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+struct Case {
+  std::string name;
+  int32_t width, height;
+  int depth;
+  // Indexed by ParamId; a point's y in pointY.
+  double value[kParamCount];
+  double pointY;
+};
+
+Case OfGolden(const golden::GoldenFrame& f) {
+  Case c{f.name, f.width, f.height, f.depth, {}, f.offsetY};
+  c.value[kOffset] = f.offsetX;
+  c.value[kScale] = f.scale;
+  c.value[kBaseNoiseScale] = f.baseNoiseScale;
+  c.value[kFlowType] = f.flowType;
+  c.value[kFlowAngle] = f.flowAngle;
+  c.value[kFlowStrength] = f.flowStrength;
+  c.value[kFlowScale] = f.flowScale;
+  c.value[kMaximumSharpness] = f.maximumSharpness;
+  c.value[kSharpnessDensity] = f.sharpnessDensity;
+  c.value[kSharpnessMapScale] = f.sharpnessMapScale;
+  c.value[kContrast] = f.contrast;
+  c.value[kRandomSeed] = f.seed;
+  c.value[kAnimationPhase] = f.animationPhase;
+  return c;
+}
+
+// Anywhere in each parameter's valid range (angles within two turns either
+// way, the offset a few frames off), numbers that are not round.
+Case Random(std::mt19937& rng, int n) {
+  const auto uniform = [&rng](double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng); };
+  const auto whole = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  const int depths[] = {8, 16, 32};
+  Case c{"random_" + std::to_string(n), whole(1, 97), whole(1, 61), depths[whole(0, 2)], {}, 0.0};
+  for (const ParamRow& row : kParamTable) {
+    double& v = c.value[row.id];
+    switch (row.type) {
+      case PF_Param_FLOAT_SLIDER:
+        // Mostly the slider's span, sometimes anywhere valid.
+        v = whole(0, 3) == 0 ? uniform(row.float_slider.valid_min, row.float_slider.valid_max)
+                             : uniform(row.float_slider.slider_min, row.float_slider.slider_max);
+        break;
+      case PF_Param_SLIDER: v = whole(row.int_slider.valid_min, row.int_slider.valid_max); break;
+      case PF_Param_POPUP: v = whole(1, row.popup.num_choices); break;
+      case PF_Param_ANGLE: v = uniform(-720.0, 720.0); break;
+      case PF_Param_POINT:
+        v = uniform(-3.0 * c.width, 3.0 * c.width);
+        c.pointY = uniform(-3.0 * c.height, 3.0 * c.height);
+        break;
+      default: break;
+    }
+  }
+  return c;
+}
+
+std::string OptionOf(const char* name) {
+  std::string option;
+  for (const char* ch = name; *ch != '\0'; ++ch) {
+    if (*ch == ' ') option += '-';
+    else option += static_cast<char>(*ch >= 'A' && *ch <= 'Z' ? *ch - 'A' + 'a' : *ch);
+  }
+  return option;
+}
+
+void Print(const LoadedEffect& effect, const Case& c) {
+  ParamValues values = DefaultValues(effect.decls, c.width, c.height);
+  std::string texts;
+  for (const ParamRow& row : kParamTable) {
+    const double v = c.value[row.id];
+    std::string text = Text(v);
+    if (row.type == PF_Param_POINT) {
+      values[row.id] = {v, c.pointY};
+      text += "," + Text(c.pointY);
+    } else {
+      values[row.id] = {v, 0.0};
+    }
+    texts += std::string(texts.empty() ? "" : ",") + "\"" + OptionOf(row.name) + "\":\"" + text + "\"";
+  }
+  const PixelFrame frame = RenderEffectFrame(effect, values, c.width, c.height, c.depth);
+  std::printf("{\"name\":\"%s\",\"width\":%d,\"height\":%d,\"depth\":%d,\"values\":{%s},\"hash\":\"%016llx\"}\n",
+              c.name.c_str(), c.width, c.height, c.depth, texts.c_str(),
+              static_cast<unsigned long long>(
+                  golden::FrameHash(frame.bytes.data(), frame.width, frame.height, frame.rowbytes, frame.depth)));
+}
+
+}  // namespace
+}  // namespace vortelle
+
+int main(int argc, char** argv) {
+  using namespace vortelle;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 30;
+  const LoadedEffect effect = LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName});
+  for (const golden::GoldenFrame& f : golden::kGoldenFrames) Print(effect, OfGolden(f));
+  std::mt19937 rng(34);
+  for (int n = 0; n < count; ++n) Print(effect, Random(rng, n));
+  return 0;
+}
