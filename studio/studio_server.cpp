@@ -1,5 +1,8 @@
 #include "studio/studio_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,6 +60,8 @@ void Refuse(httplib::Response& response, int status, const std::string& message)
 }
 
 Json BodyOf(const httplib::Request& request) {
+  // A body in chunks has no length to refuse it by before it is read.
+  if (request.body.size() > kBodyLimit) throw StudioError("the request is too large", 413);
   try {
     Json body = ParseBoundedJson(request.body, "the request body");
     if (!body.is_object()) throw StudioError("the request body is not a JSON object");
@@ -233,13 +238,33 @@ Json LookOfPreset(const StudioServer::State& state, const Json& body) {
   return answer;
 }
 
+constexpr const char* kForeignHost = "the studio answers only requests addressed to 127.0.0.1 or localhost";
+constexpr const char* kNoToken = "the request lacks this run's token: reload the page";
+
+bool SameName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The Host and the token as soon as each has arrived, so that a request
+// refused by them is not read any further.
+HeaderRefusal ScreenHeader(const StudioServer::State& state, const std::string& target, const std::string& name,
+                           const std::string& value) {
+  if (SameName(name, "Host") && !IsAllowedHost(value, state.port, state.settings.wide))
+    return {403, Json{{"error", kForeignHost}}.dump()};
+  if (target.rfind("/api/", 0) == 0 && SameName(name, "X-Vortelle-Token") && !TokenMatches(value, state.token))
+    return {403, Json{{"error", kNoToken}}.dump()};
+  return {};
+}
+
 // The checks every request passes before it is routed: the Host (against
 // DNS rebinding) for all, and for the API the page's own Origin and token.
 httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const httplib::Request& request,
                                         httplib::Response& response) {
   const std::string host = request.get_header_value("Host");
   if (!IsAllowedHost(host, state.port, state.settings.wide)) {
-    Refuse(response, 403, "the studio answers only requests addressed to 127.0.0.1 or localhost");
+    Refuse(response, 403, kForeignHost);
     return httplib::Server::HandlerResponse::Handled;
   }
   if (request.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
@@ -255,7 +280,7 @@ httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const 
     return httplib::Server::HandlerResponse::Handled;
   }
   if (!TokenMatches(request.get_header_value("X-Vortelle-Token"), state.token)) {
-    Refuse(response, 403, "the request lacks this run's token: reload the page");
+    Refuse(response, 403, kNoToken);
     return httplib::Server::HandlerResponse::Handled;
   }
   return httplib::Server::HandlerResponse::Unhandled;
@@ -351,6 +376,9 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     : state_(std::make_unique<State>(effect, std::move(settings))) {
   httplib::Server& server = state_->server;
   server.set_payload_max_length(kBodyLimit);
+  state_->server.SetHeaderScreen([this](const std::string& target, const std::string& name, const std::string& value) {
+    return ScreenHeader(*state_, target, name, value);
+  });
   server.set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) { return Screen(*state_, request, response); });
   server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -362,6 +390,8 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     response.set_header("Cache-Control", "no-store");
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (response.status == 400 && StudioHttpServer::BodyOverflowed())
+      return Refuse(response, 413, "the request is too large");
     if (!response.body.empty()) return;
     switch (response.status) {
       case 404: return Refuse(response, 404, "not found");
