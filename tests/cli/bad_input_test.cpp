@@ -2,10 +2,14 @@
 // status 2 when the command line was not understood (1 for files, plug-ins
 // and renders that fail), and nothing left behind: no output file, no
 // temporary file, no folder made for the output.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "cli/utf8_files.h"
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -197,6 +201,39 @@ TEST(BadInput, LongOrDeepInputGetsAShortLine) {
     if (c.cut) {
       EXPECT_NE(run.err.find("…"), std::string::npos) << "the value is not cut: " << run.err.substr(0, 400);
     }
+  }
+}
+
+// A preset is a small regular file: a FIFO, a device or a big file is
+// refused at once in one line, without waiting on it or reading on.
+TEST(BadInput, PresetsAreSmallRegularFiles) {
+  const TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("fifo.json").c_str(), 0600), 0);
+  WriteFile(folder.Path("big.json"), "{\"Scale\": 3" + std::string(kTextFileLimit, ' ') + "}");
+  WriteFile(folder.Path("nul.json"), std::string("{\"Scale\": 3}\0junk", 17));
+  struct Case {
+    std::string preset;
+    std::string input;  // standard input
+    const char* message;
+  };
+  const Case cases[] = {
+      {folder.Path("fifo.json"), "", "fifo.json: it is not a regular file"},
+      {"/dev/zero", "", "/dev/zero: it is not a regular file"},
+      {folder.Path("big.json"), "", "big.json: it is larger than 1 MB"},
+      {"-", "{\"Scale\": 3" + std::string(kTextFileLimit, ' ') + "}", "from standard input: it is larger than 1 MB"},
+      {folder.Path("nul.json"), "", "nul.json is not valid JSON: it holds a NUL byte (byte 13)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    RunOptions options;
+    options.input = c.input;
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunVortelle({"render", "--preset", c.preset, "-o", folder.Path("out.png")}, options);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_EQ(run.status, kFailed);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 300);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.png")));
   }
 }
 

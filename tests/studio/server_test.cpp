@@ -204,6 +204,8 @@ TEST_F(Studio, BadRequestsAreAnsweredAtOnceWithWhatIsWrong) {
       {"a kind that is a number", "/api/export", Json{{"look", look}, {"kind", 7}, {"path", "a.png"}}.dump(),
        "kind must be text, not 7"},
       {"a body that is not an object", "/api/render", "[1, 2]", "the request body is not a JSON object"},
+      {"a body with a NUL and more", "/api/preset/save", std::string("{\"look\": {}}\0junk", 17),
+       "the request body is not valid JSON: it holds a NUL byte"},
       {"a body nested deeply", "/api/render", deep, "the request body is nested deeper than 64 levels"},
       {"a preset nested deeply", "/api/preset/load", Json{{"text", "{\"Scale\": " + deep + "}"}}.dump(),
        "the preset is nested deeper than 64 levels"},
