@@ -90,8 +90,12 @@ void VideoOutput::Stop() {
 }
 
 std::string VideoOutput::Failure(const std::string& what) {
-  // ffmpeg's last line of complaint, if it made one.
   std::string text = process_->ErrorOutput();
+  // Said as for any file that did not fit, not in ffmpeg's words about its
+  // temporary file.
+  constexpr const char* kNoSpace = "No space left on device";
+  if (text.find(kNoSpace) != std::string::npos) return "cannot write " + path_ + ": " + kNoSpace;
+  // ffmpeg's last line of complaint, if it made one.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t lastLine = text.find_last_of('\n');
   const std::string last = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
@@ -131,6 +135,13 @@ void VideoOutput::Finish() {
   const ProcessEnd end = process_->CloseAndWait();
   if (!end.exited || end.code != 0) {
     const std::string message = Failure(HowItEnded(end));
+    Stop();
+    throw CliError(message);
+  }
+  // At -loglevel error ffmpeg says only what went wrong, and it exits with 0
+  // when writing the end of the file fails (a full disk): the video is cut.
+  if (!process_->ErrorOutput().empty()) {
+    const std::string message = Failure("ffmpeg reported an error");
     Stop();
     throw CliError(message);
   }

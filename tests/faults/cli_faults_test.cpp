@@ -118,6 +118,42 @@ TEST(Faults, DiskFullWhileOneFrameIsWrittenOnSeveralThreads) {
   }
 }
 
+// Videos are written whole or not at all, as frames are: ffmpeg exits with 0
+// when the end of a video does not fit, and its complaint is what tells. JPEG
+// and a preset saved to a disk with no room left fail the same way.
+TEST(Faults, DiskFullUnderVideosJpegAndPresets) {
+  const TempFolder folder;
+  const std::string full = folder.Path("full");
+  fs::create_directories(full);
+  if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(full)}).status != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  const std::string loop = "loop --quiet --frames 30 --width 96 --height 96 -o ";
+  struct Case {
+    std::string args, written;
+    bool filled;  // the disk is filled to the last byte first
+  };
+  const Case cases[] = {
+      {loop + Quote(full + "/l.gif"), full + "/l.gif", false},
+      {loop + Quote(full + "/l.mp4"), full + "/l.mp4", false},
+      {loop + Quote(full + "/l.mov"), full + "/l.mov", false},
+      {loop + Quote(full + "/l.webm"), full + "/l.webm", false},
+      {"render --quiet --width 512 --height 512 -o " + Quote(full + "/f.jpg"), full + "/f.jpg", false},
+      {"render --quiet --width 8 --height 8 -o " + Quote(folder.Path("f.png")) + " --save-preset " +
+           Quote(full + "/p.json"), full + "/p.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string fill = c.filled ? "cat /dev/zero > " + Quote(full + "/.fill") + " 2>/dev/null; " : "";
+    const std::string script = "mount -t tmpfs -o size=8k tmpfs " + Quote(full) + " || exit 99; " + fill +
+                               Quote(VORTELLE_CLI) + " " + c.args + "; status=$?; rm -f " + Quote(full + "/.fill") +
+                               "; ls -A " + Quote(full) + "; exit $status";
+    const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    ASSERT_NE(99, run.status) << run.err;
+    ExpectOneLineError(run, "cannot write " + c.written + ": No space left on device");
+    EXPECT_EQ("", run.out) << "left in the full folder";
+  }
+}
+
 TEST(Faults, OutputFolderRemovedMidLoop) {
   const TempFolder folder;
   const std::string frames = folder.Path("frames"), errors = folder.Path("stderr.txt");
