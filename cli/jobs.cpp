@@ -49,7 +49,7 @@ void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, cons
   PrepareOutputPath(*line.savePreset);
   WriteAtomically(*line.savePreset, [&](std::FILE* file) {
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-      throw CliError("cannot write " + *line.savePreset + ": " + std::strerror(errno));
+      throw CliError(CannotWrite(*line.savePreset) + std::strerror(errno));
   });
 }
 

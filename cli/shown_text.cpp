@@ -1,5 +1,7 @@
 #include "cli/shown_text.h"
 
+#include <algorithm>
+
 namespace vortelle {
 
 std::string Cut(const std::string& text) {
@@ -17,5 +19,11 @@ std::string Cut(const std::string& text) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + Cut(text) + "\""; }
+
+std::string ShownPath(const std::string& path) {
+  const bool plain = path.size() <= kShownPathBytes &&
+                     std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  return plain ? path : Quoted(path);
+}
 
 }  // namespace vortelle

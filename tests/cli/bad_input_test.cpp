@@ -237,5 +237,50 @@ TEST(BadInput, PresetsAreSmallRegularFiles) {
   }
 }
 
+// Output names up to the system's longest (255 bytes) are written, their
+// hidden temporary name kept within it; longer names and paths are refused
+// in one short line, leaving no file or folder behind.
+TEST(BadInput, OutputNamesUpToTheLongestAreWritten) {
+  const auto Name = [](size_t bytes, const std::string& extension) {
+    return std::string(bytes - extension.size(), 'n') + extension;
+  };
+  const auto Nested = [](int folders) {
+    std::string path;
+    for (int i = 0; i < folders; ++i) path += "d/";
+    return path + "x.png";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // "" when it succeeds
+  };
+  const std::vector<std::string> image = {"render", "--quiet", "--width", "8", "--height", "8", "-o"};
+  const std::vector<std::string> loop = {"loop", "--quiet", "--frames", "2", "--width", "8", "--height", "8", "-o"};
+  const Case cases[] = {
+      {With(image, {Name(243, ".png")}), ""},
+      {With(image, {Name(250, ".tif")}), ""},
+      {With(image, {Name(255, ".png")}), ""},
+      {With(loop, {Name(255, ".gif")}), ""},
+      {With(image, {Name(256, ".png")}), "File name too long"},
+      {With(image, {"made/" + Name(256, ".png")}), "File name too long"},
+      {With(image, {Nested(2500)}), "the path is longer than 4095 bytes"},
+      {With(image, {Nested(600)}), "it needs more new folders than vortelle makes for one job"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back().substr(0, 20) + "… (" + std::to_string(c.args.back().size()) + " bytes)");
+    const TempFolder folder;
+    const RunResult run = RunVortelle(c.args, folder.path());
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(FilesUnder(folder.path()), std::vector<std::string>{c.args.back()});
+      continue;
+    }
+    EXPECT_EQ(run.status, kFailed);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_LT(run.err.size(), 200u) << "the path is not cut: " << run.err.substr(0, 300);
+    EXPECT_TRUE(FilesUnder(folder.path()).empty());
+  }
+}
+
 }  // namespace
 }  // namespace vortelle::test
