@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_error.h"
+#include "cli/frame_pattern.h"
+#include "cli/shown_text.h"
 #include "cli/command_line.h"
 #include "cli/job_settings.h"
 #include "cli/json_text.h"
@@ -158,6 +162,32 @@ void RenderPreview(StudioServer::State& state, const httplib::Request& request, 
   response.set_content(GraySamples(*frame), "application/octet-stream");
 }
 
+// Each frame file of a loop's pattern passes the rule its path did: a folder
+// named with a frame number ("loop#/x.png") may be a link out of the
+// studio's folder.
+void CheckFramePaths(const std::filesystem::path& root, const std::string& path, int frames) {
+  FramePattern pattern;
+  try {
+    pattern = ParseFramePattern(path);
+  } catch (const CliError&) {
+    return;  // a video's name, or a pattern the command line refuses
+  }
+  for (int k = 0; k < frames; ++k) ConfinedPath(root, FramePath(pattern, k));
+}
+
+// The same rule for each frame file as the export is about to write it (the
+// folder may change while it runs). run is the studio's folder joined with
+// path, as the export's command line names it.
+std::function<void(const std::string&)> FrameChecker(const std::filesystem::path& root, const std::string& run,
+                                                     const std::string& path) {
+  const size_t rootPart = run.size() - path.size();
+  return [root, run, rootPart](const std::string& written) {
+    if (written.compare(0, rootPart, run, 0, rootPart) != 0)
+      throw StudioError("the export path " + Quoted(written) + " is not inside the studio's folder");
+    ConfinedPath(root, written.substr(rootPart));
+  };
+}
+
 // The command line an export runs: args[0] is the program. Also gives the
 // checked path.
 std::vector<std::string> ExportArguments(const StudioServer::State& state, const Json& body, std::string& path) {
@@ -177,8 +207,12 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
   if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
   if (body.contains("compression") && body["compression"].is_string())
     args.push_back("--compression=" + body["compression"].get<std::string>());
+  if (kind == "image" && (body.contains("frames") || body.contains("fps")))
+    throw StudioError("frames and fps are for loops; an image export takes neither");
   if (kind == "loop") {
-    args.push_back("--frames=" + std::to_string(WholeNumber(body, "frames", 1, kLoopFramesLimit)));
+    const int frames = WholeNumber(body, "frames", 1, kLoopFramesLimit);
+    CheckFramePaths(state.settings.folder, path, frames);
+    args.push_back("--frames=" + std::to_string(frames));
     if (body.contains("fps")) {
       if (!body["fps"].is_number() || body["fps"].get<double>() <= 0) throw StudioError("fps must be a number");
       args.push_back("--fps=" + body["fps"].dump());
@@ -312,7 +346,9 @@ void AddRoutes(StudioServer::State& state) {
   }));
   server.Post("/api/command", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
-    Answer(response, 200, Json{{"command", CommandText(ExportArguments(state, BodyOf(request), path))}});
+    const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
+    CheckedExportLine(state.effect, args);  // a command the command line would refuse is not offered
+    Answer(response, 200, Json{{"command", CommandText(args)}});
   }));
   server.Post("/api/export", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
@@ -320,9 +356,10 @@ void AddRoutes(StudioServer::State& state) {
     // The command shown names the file relative to the studio's folder; the
     // one run names it whole, whatever the process's working folder.
     std::vector<std::string> run = args;
+    const std::string whole = Utf8Path(state.settings.folder / FsPath(path));
     for (std::string& arg : run)
-      if (arg == "--output=" + path) arg = "--output=" + Utf8Path(state.settings.folder / FsPath(path));
-    const int id = state.exports.Start(run, path);
+      if (arg == "--output=" + path) arg = "--output=" + whole;
+    const int id = state.exports.Start(run, path, FrameChecker(state.settings.folder, whole, path));
     Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
   }));
   server.Get(R"(/api/export/(\d+))", Guarded([&state](const httplib::Request& request, httplib::Response& response) {

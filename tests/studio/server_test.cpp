@@ -215,6 +215,12 @@ TEST_F(Studio, BadRequestsAreAnsweredAtOnceWithWhatIsWrong) {
        "the effect has no option --xxxx"},
       {"a path long", "/api/export", Json{{"look", look}, {"path", "../" + std::string(1000, 'x')}}.dump(),
        "the export path \"../xxxx"},
+      {"a name longer than the system takes", "/api/export", Json{{"look", look}, {"path", std::string(300, 'x') + ".png"}}.dump(),
+       "has a name longer than 255 bytes"},
+      {"a frame rate for frame files", "/api/command",
+       Json{{"look", look}, {"kind", "loop"}, {"path", "f_#.png"}, {"frames", 3}, {"fps", 30}}.dump(), "--fps is for videos"},
+      {"frames for an image", "/api/command", Json{{"look", look}, {"path", "a.png"}, {"frames", 3}}.dump(),
+       "frames and fps are for loops"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -394,7 +400,9 @@ TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile)
   ASSERT_EQ(started->status, 202) << started->body;
   const Json body = Json::parse(started->body);
   EXPECT_EQ(body["command"], "vortelle render --width 96 --height 54 --scale 3 --random-seed 7 -o exports/look.png --depth 16");
-  EXPECT_EQ(Finished(body["job"])["state"], "done");
+  const Json image = Finished(body["job"]);
+  EXPECT_EQ(image["state"], "done");
+  EXPECT_EQ(image["done"], image["total"]);
   const test::RunResult cli = test::RunVortelle({"render", "--width", "96", "--height", "54", "--scale", "3",
                                                   "--random-seed", "7", "-o", "cli.png", "--depth", "16"}, folder_.path());
   ASSERT_EQ(cli.status, 0) << cli.err;
@@ -420,6 +428,29 @@ TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile)
   EXPECT_LT(status["done"].get<int>(), 400);
   for (const std::string& file : test::FilesUnder(folder_.path()))
     EXPECT_TRUE(file.find("/.") == std::string::npos && file[0] != '.') << "left behind: " << file;
+}
+
+// A frame number can name a folder that is a link out of the studio's
+// folder: each frame's path is checked with its number in it, before the
+// export starts and again as each frame is written.
+TEST_F(Studio, ExportsDoNotFollowAFrameFolderOutOfTheStudiosFolder) {
+  const test::TempFolder outside;
+  const Json look = {{"frame", {{"width", 640}, {"height", 360}}}};
+  std::filesystem::create_directory_symlink(outside.path(), folder_.Path("loop0"));
+  for (const char* route : {"/api/command", "/api/export"}) {
+    const auto refused = Post(route, {{"look", look}, {"kind", "loop"}, {"path", "loop#/x.png"}, {"frames", 3}});
+    EXPECT_EQ(refused->status, 400) << route;
+    EXPECT_NE(refused->body.find("loop0/x.png\\\" leads outside the studio's folder"), std::string::npos) << refused->body;
+  }
+  // The link made while the export runs, before its last frame.
+  const auto started = Post("/api/export", {{"look", look}, {"kind", "loop"}, {"path", "shot_##/x.png"}, {"frames", 60}});
+  ASSERT_EQ(started->status, 202) << started->body;
+  std::filesystem::create_directory_symlink(outside.path(), folder_.Path("shot_59"));
+  const Json status = Finished(Json::parse(started->body)["job"]);
+  EXPECT_EQ(status["state"], "failed");
+  EXPECT_NE(status["error"].get<std::string>().find("leads outside the studio's folder"), std::string::npos) << status;
+  EXPECT_TRUE(test::FilesUnder(outside.path()).empty());
+  EXPECT_EQ(client_->Get("/api/effect", Headers())->status, 200);
 }
 
 TEST_F(Studio, PresetsRoundTripAsTheCommandLineWritesThem) {
