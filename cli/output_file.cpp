@@ -110,10 +110,10 @@ std::vector<int> MakeMissingFolders(const std::string& path) {
       continue;
     }
     Forget(slot);  // made meanwhile by another, or not made at all
-    if (error) throw CliError(CannotWrite(path) + "cannot make the folder " + ShownPath(name) + ": " + error.message());
+    if (error) throw CliError(CannotWrite(path) + "cannot make the folder " + Quoted(name) + ": " + error.message());
   }
   if (!folder.empty() && !fs::is_directory(folder, error))
-    throw CliError(CannotWrite(path) + ShownPath(Utf8Path(folder)) + " is not a folder");
+    throw CliError(CannotWrite(path) + Quoted(Utf8Path(folder)) + " is not a folder");
   return notes;
 }
 
@@ -124,7 +124,7 @@ void RefuseFolder(const std::string& path) {
 
 }  // namespace
 
-std::string CannotWrite(const std::string& path) { return "cannot write " + ShownPath(path) + ": "; }
+std::string CannotWrite(const std::string& path) { return "cannot write " + Quoted(path) + ": "; }
 
 void CheckPathLength(const std::string& path) {
 #ifdef PATH_MAX

@@ -35,7 +35,7 @@ std::vector<int> PrepareFrameFolders(const std::string& path);
 void ForgetFolders(const std::vector<int>& notes);
 
 // "cannot write PATH: ", the start of every message about a file that could
-// not be written, with the path as ShownPath shows it.
+// not be written, the path cut and quoted as messages quote any value.
 std::string CannotWrite(const std::string& path);
 
 // Throws CliError when path is longer than the system takes.

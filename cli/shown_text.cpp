@@ -1,7 +1,5 @@
 #include "cli/shown_text.h"
 
-#include <algorithm>
-
 namespace vortelle {
 
 std::string Cut(const std::string& text) {
@@ -19,11 +17,5 @@ std::string Cut(const std::string& text) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + Cut(text) + "\""; }
-
-std::string ShownPath(const std::string& path) {
-  const bool plain = path.size() <= kShownPathBytes &&
-                     std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
-  return plain ? path : Quoted(path);
-}
 
 }  // namespace vortelle

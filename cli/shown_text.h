@@ -18,9 +18,4 @@ std::string Cut(const std::string& text);
 // Cut(text) in double quotes.
 std::string Quoted(const std::string& text);
 
-// A file's path in a message: whole when it reads on one line (up to
-// kShownPathBytes, no control characters), else Quoted.
-inline constexpr size_t kShownPathBytes = 200;
-std::string ShownPath(const std::string& path);
-
 }  // namespace vortelle

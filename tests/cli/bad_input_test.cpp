@@ -102,9 +102,9 @@ const BadInput kCases[] = {
     {"range of a video", {"loop", "--frames", "3", "--range", "0-1", "-o", "{dir}/l.mp4"}, "--range renders part of a loop as frame files", kUsage},
     {"odd-sized mp4", {"loop", "--frames", "3", "--width", "33", "--height", "20", "-o", "{dir}/l.mp4"}, "mp4 video needs an even width and height", kUsage},
     // Files.
-    {"folder blocked by a file", {"-o", "{dir}/taken.txt/out.png"}, "cannot write {dir}/taken.txt/out.png", kFailed, nullptr, nullptr, "taken.txt"},
-    {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write {dir}/taken.png: it is a folder", kFailed, nullptr, "taken.png"},
-    {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write {dir}/taken.txt/p.json", kFailed, nullptr, nullptr, "taken.txt"},
+    {"folder blocked by a file", {"-o", "{dir}/taken.txt/out.png"}, "cannot write \"{dir}/taken.txt/out.png\"", kFailed, nullptr, nullptr, "taken.txt"},
+    {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write \"{dir}/taken.png\": it is a folder", kFailed, nullptr, "taken.png"},
+    {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write \"{dir}/taken.txt/p.json\"", kFailed, nullptr, nullptr, "taken.txt"},
     // Plug-ins.
     {"plug-in missing", With({"--plugin", "{dir}/none.so"}), "plug-in not found: {dir}/none.so (vortelle looks for Vortelle.so beside the vortelle program, then in ../lib/vortelle/ from its folder; name another with --plugin FILE or $VORTELLE_PLUGIN)", kFailed},
     {"plug-in not a binary", With({"--plugin", "{dir}/text.so"}), "cannot load plug-in {dir}/text.so", kFailed, nullptr, nullptr, "text.so"},

@@ -113,7 +113,7 @@ TEST(Faults, DiskFullWhileOneFrameIsWrittenOnSeveralThreads) {
     const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
     SCOPED_TRACE(output.back() + (output.size() > 2 ? " (" + output[1] + ")" : ""));
     ASSERT_NE(99, run.status) << run.err;
-    ExpectOneLineError(run, "cannot write " + output.back() + ": No space left on device");
+    ExpectOneLineError(run, "cannot write \"" + output.back() + "\": No space left on device");
     EXPECT_EQ("", run.out) << "left in the full folder";
   }
 }
@@ -149,7 +149,7 @@ TEST(Faults, DiskFullUnderVideosJpegAndPresets) {
                                "; ls -A " + Quote(full) + "; exit $status";
     const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
     ASSERT_NE(99, run.status) << run.err;
-    ExpectOneLineError(run, "cannot write " + c.written + ": No space left on device");
+    ExpectOneLineError(run, "cannot write \"" + c.written + "\": No space left on device");
     EXPECT_EQ("", run.out) << "left in the full folder";
   }
 }
