@@ -1,6 +1,8 @@
 // `vortelle studio` as a user starts and stops it.
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "tests/cli/run_vortelle.h"
 
@@ -182,6 +187,72 @@ TEST(StudioCommand, ExplainsATakenPortAndBadOptionsInOneLine) {
   const test::RunResult listen = test::RunVortelle({"studio", "--listen", "example.com"});
   EXPECT_EQ(listen.status, 2) << listen.err;
   EXPECT_NE(listen.err.find("is not an IP address"), std::string::npos) << listen.err;
+}
+
+// Under a task limit, as containers and login sessions set one, the studio
+// cannot start a thread for each of many connections: they wait for the
+// threads it has, and it serves on.
+TEST(StudioCommand, ServesOnWhenNoThreadCanStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the studio as a user of its own under a task limit";
+  test::TempFolder folder;
+  chmod(folder.path().c_str(), 0777);
+  const std::string errors = folder.Path("stderr");
+  // The studio's own threads (one painter a core, and a few) and 3 more.
+  const rlim_t tasks = std::thread::hardware_concurrency() + 6;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
+    constexpr uid_t kUser = 47231;  // a user with no other processes on the machine
+    const rlimit limit{tasks, tasks};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 ||
+        setgid(kUser) != 0 || setuid(kUser) != 0)
+      _exit(125);
+    execl(VORTELLE_CLI, VORTELLE_CLI, "studio", "--port", "0", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  close(out[1]);
+  std::FILE* output = fdopen(out[0], "r");
+  char line[256] = {};
+  const bool started = std::fgets(line, sizeof line, output) != nullptr;
+  std::fclose(output);
+  if (!started) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 125) GTEST_SKIP() << "cannot run the build as another user here";
+    FAIL() << "the studio did not start: " << test::ReadFile(errors);
+  }
+  const std::string first = line;
+  const int port = std::atoi(first.c_str() + first.find(':', first.find("//")) + 1);
+
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    connect(idle.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the studio died: " << test::ReadFile(errors);
+  for (const int connection : idle) close(connection);
+
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(10);
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page) << "no answer after the connections went: " << test::ReadFile(errors);
+  EXPECT_EQ(page->status, 200);
+  kill(child, SIGINT);
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadFile(errors);
+  EXPECT_NE(test::ReadFile(errors).find("cannot start a thread for a connection"), std::string::npos)
+      << "the limit was not reached: " << test::ReadFile(errors);
 }
 
 }  // namespace
