@@ -224,7 +224,6 @@ void WriteToStandardOutput(bool seekable, const std::function<void(std::FILE*)>&
 }
 
 void PrepareOutputPath(const std::string& path) {
-  CheckPathLength(path);
   RefuseFolder(path);
   if (MakeMissingFolders(path).empty()) RemoveDeadTemporaryFiles(FsPath(path).parent_path());
   // A writable folder: a temporary file can be made in it.

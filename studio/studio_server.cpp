@@ -63,9 +63,11 @@ void Refuse(httplib::Response& response, int status, const std::string& message)
   Answer(response, status, Json{{"error", message}});
 }
 
+constexpr const char* kTooLarge = "the request is too large";
+
 Json BodyOf(const httplib::Request& request) {
   // A body in chunks has no length to refuse it by before it is read.
-  if (request.body.size() > kBodyLimit) throw StudioError("the request is too large", 413);
+  if (request.body.size() > kBodyLimit) throw StudioError(kTooLarge, 413);
   try {
     Json body = ParseBoundedJson(request.body, "the request body");
     if (!body.is_object()) throw StudioError("the request body is not a JSON object");
@@ -427,12 +429,11 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     response.set_header("Cache-Control", "no-store");
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.status == 400 && StudioHttpServer::BodyOverflowed())
-      return Refuse(response, 413, "the request is too large");
+    if (response.status == 400 && StudioHttpServer::BodyOverflowed()) return Refuse(response, 413, kTooLarge);
     if (!response.body.empty()) return;
     switch (response.status) {
       case 404: return Refuse(response, 404, "not found");
-      case 413: return Refuse(response, 413, "the request is too large");
+      case 413: return Refuse(response, 413, kTooLarge);
       case 400: return Refuse(response, 400, "the request could not be read (cut short, or not HTTP)");
       default: return Refuse(response, response.status, "the request failed (HTTP " + std::to_string(response.status) + ")");
     }
