@@ -36,7 +36,7 @@ void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSet
     try {
       EncodeImage(file, frame, settings);
     } catch (const CliError& error) {  // the writers give the reason only
-      throw CliError("cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " + error.what());
+      throw CliError((path == "-" ? std::string("cannot write to standard output: ") : CannotWrite(path)) + error.what());
     }
   };
   if (path == "-") {

@@ -49,7 +49,7 @@ void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, cons
   PrepareOutputPath(*line.savePreset);
   WriteAtomically(*line.savePreset, [&](std::FILE* file) {
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-      throw CliError("cannot write " + *line.savePreset + ": " + std::strerror(errno));
+      throw CliError(CannotWrite(*line.savePreset) + std::strerror(errno));
   });
 }
 
@@ -178,6 +178,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   if (output.path != "-") {
     pattern = ParseFramePattern(output.path);
     CheckPatternDigits(output.path, *pattern, loop.frames - 1);
+    if (observer && observer->checkPath) observer->checkPath(FramePath(*pattern, loop.first));
     PrepareOutputPath(FramePath(*pattern, loop.first));
   }
   SavePresetIfAsked(effect, line, values, FrameToSave(shape, line, preset.frame, output));
@@ -189,6 +190,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   request.write = [&](int k, const PixelFrame& frame) {
     if (!pattern) return WriteImage("-", frame, output.image);
     const std::string path = FramePath(*pattern, k);
+    if (observer && observer->checkPath) observer->checkPath(path);
     const std::vector<int> made = folderPerFrame && k != loop.first ? PrepareFrameFolders(path) : std::vector<int>{};
     WriteImage(path, frame, output.image);
     ForgetFolders(made);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "cli/command_line.h"
 #include "host_library/effect_host.h"
@@ -16,6 +17,9 @@ namespace vortelle {
 struct JobObserver {
   std::function<bool()> cancel;                       // true: stop; the job throws RenderCanceled
   std::function<void(int done, int total)> progress;  // bands of a frame, or frames of a loop
+  // Sees each frame file's path, its number filled in, before anything is
+  // made for it; throws to refuse it.
+  std::function<void(const std::string& path)> checkPath;
 };
 
 // Each throws CliError or HostError with a one-line message. observer may be

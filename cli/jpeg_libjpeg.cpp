@@ -1,8 +1,10 @@
 // JPEG through libjpeg(-turbo), for quick previews: 8-bit only, one gray
 // component when the frame is opaque gray, RGB otherwise (JPEG holds no
 // alpha), at --quality (default 95).
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -19,10 +21,12 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  int systemError;  // errno when libjpeg gave up, for a write that failed
 };
 
 void OnError(j_common_ptr info) {
   auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+  manager->systemError = errno;
   info->err->format_message(info, manager->message);
   std::longjmp(manager->jump, 1);
 }
@@ -75,8 +79,11 @@ void WriteJpeg(std::FILE* file, const PixelFrame& frame, int quality) {
   const bool gray = IsOpaqueGray(frame);
   std::vector<uint8_t> row(static_cast<size_t>(frame.width) * (gray ? 1 : 3));
   ErrorManager errors{};
-  if (!Compress(file, frame, gray, quality, row.data(), &errors))
+  if (!Compress(file, frame, gray, quality, row.data(), &errors)) {
+    // A write that failed (a full disk) in the system's words, as for other formats.
+    if (std::ferror(file) && errors.systemError != 0) throw CliError(std::strerror(errors.systemError));
     throw CliError(std::string("libjpeg: ") + errors.message);
+  }
 }
 
 }  // namespace vortelle

@@ -15,6 +15,11 @@ Json ParseBoundedJson(const std::string& text, const std::string& source, const 
       throw CliError(source + " is nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
     return onEvent ? onEvent(depth, event, parsed) : true;
   };
+  // The parser takes a NUL byte for the end of the text and would ignore
+  // whatever follows it.
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos)
+    throw CliError(source + " is not valid JSON: it holds a NUL byte (byte " + std::to_string(nul + 1) + ")");
   return Json::parse(text, bounded);
 }
 

@@ -13,7 +13,8 @@ namespace vortelle {
 inline constexpr int kJsonDepthLimit = 64;
 
 // Parses text; text nested deeper than kJsonDepthLimit throws CliError
-// "<source> is nested deeper than 64 levels". onEvent, when given, sees every
+// "<source> is nested deeper than 64 levels", and text holding a NUL byte
+// "<source> is not valid JSON: it holds a NUL byte". onEvent, when given, sees every
 // parse event too, as nlohmann::json's parser callback does. Syntax errors
 // throw nlohmann::json::parse_error, for the caller to describe.
 nlohmann::json ParseBoundedJson(const std::string& text, const std::string& source,

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/cli_error.h"
+#include "cli/frame_memory.h"
 #include "cli/progress.h"
 #include "effect/param_table.h"
 #include "host_library/host_error.h"
@@ -26,6 +27,16 @@ int AnimationPhaseIndex(const LoadedEffect& effect) {
     if (decl.name == name && decl.kind == ParamKind::kAngle) return decl.index;
   throw CliError("the plug-in declares no \"" + name + "\" angle to loop over");
 }
+
+namespace {
+
+std::string Gigabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+  return text;
+}
+
+}  // namespace
 
 void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const LoopRequest& request) {
   const int phaseIndex = AnimationPhaseIndex(effect);
@@ -74,7 +85,16 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return FormatProgress(done, total, seconds);
   };
-  RunOnThreads(std::max(1, std::min(request.jobs, total)), work, [&] {
+  // Fewer frames at once when they are big, and none when one cannot fit.
+  const uint64_t frameBytes = FrameBytesInFlight(request.shape, request.depth);
+  const uint64_t available = AvailableMemory();
+  const int inFlight = FramesThatFit(std::max(1, std::min(request.jobs, total)), frameBytes, available);
+  if (inFlight == 0)
+    throw CliError("a " + std::to_string(request.shape.width) + "x" + std::to_string(request.shape.height) + " frame at " +
+                   std::to_string(request.depth) + " bits needs about " + Gigabytes(frameBytes) +
+                   " of memory while it is rendered and written, and only " + Gigabytes(available) +
+                   " is free; render a smaller frame or free memory");
+  RunOnThreads(inFlight, work, [&] {
     if (request.showProgress) std::fprintf(stderr, "\r%-60s", line().c_str());
   });
   if (request.showProgress) std::fprintf(stderr, "\r%-60s\n", line().c_str());

@@ -9,6 +9,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/interrupt_cleanup.h"
+#include "cli/shown_text.h"
 #include "cli/utf8_files.h"
 
 #ifdef _WIN32
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <climits>
 #include <signal.h>
 #include <unistd.h>
 #endif
@@ -47,11 +49,8 @@ void CloseDescriptor(int fd) {
 // before it exists. Returns its descriptor; name and slot are set.
 int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot) {
   static std::atomic<unsigned> counter{0};
-  const fs::path target = FsPath(path);
-  const std::string folder = Utf8Path(target.parent_path());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = (folder.empty() ? "" : folder + "/") + "." + Utf8Path(target.filename()) + ".tmp-" +
-           std::to_string(ProcessId()) + "-" + std::to_string(counter++);
+    name = TemporaryNameBeside(path, ".tmp-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
     int fd = -1;
     int error = 0;
     {
@@ -62,9 +61,9 @@ int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot)
     }
     if (fd >= 0) return fd;
     Forget(slot);
-    if (error != EEXIST) throw CliError("cannot write " + path + ": " + std::strerror(error));
+    if (error != EEXIST) throw CliError(CannotWrite(path) + std::strerror(error));
   }
-  throw CliError("cannot write " + path + ": no free temporary name");
+  throw CliError(CannotWrite(path) + "no free temporary name");
 }
 
 // A process that may still be writing its temporary file. A pid taken over by
@@ -97,6 +96,7 @@ void RemoveDeadTemporaryFiles(const fs::path& folder) {
 // Makes the missing folders of path, outermost first, each noted for removal;
 // returns the notes.
 std::vector<int> MakeMissingFolders(const std::string& path) {
+  CheckPathLength(path);
   const fs::path folder = FsPath(path).parent_path();
   std::vector<fs::path> missing;
   std::vector<int> notes;
@@ -112,28 +112,58 @@ std::vector<int> MakeMissingFolders(const std::string& path) {
     {
       const MakingNotedPath making;
       slot = NoteMadeFolder(name);
-      made = fs::create_directory(*at, error);
+      // A folder that could not be removed after a failure is not made.
+      if (slot >= 0) made = fs::create_directory(*at, error);
     }
+    if (slot < 0) throw CliError(CannotWrite(path) + "it needs more new folders than vortelle makes for one job");
     if (made) {
       notes.push_back(slot);
       continue;
     }
     Forget(slot);  // made meanwhile by another, or not made at all
-    if (error) throw CliError("cannot write " + path + ": cannot make the folder " + name + ": " + error.message());
+    if (error) throw CliError(CannotWrite(path) + "cannot make the folder " + Quoted(name) + ": " + error.message());
   }
   if (!folder.empty() && !fs::is_directory(folder, error))
-    throw CliError("cannot write " + path + ": " + Utf8Path(folder) + " is not a folder");
+    throw CliError(CannotWrite(path) + Quoted(Utf8Path(folder)) + " is not a folder");
   return notes;
 }
 
 void RefuseFolder(const std::string& path) {
   std::error_code ignored;
-  if (fs::is_directory(FsPath(path), ignored)) throw CliError("cannot write " + path + ": it is a folder");
+  if (fs::is_directory(FsPath(path), ignored)) throw CliError(CannotWrite(path) + "it is a folder");
 }
 
 }  // namespace
 
+std::string CannotWrite(const std::string& path) { return "cannot write " + Quoted(path) + ": "; }
+
+void CheckPathLength(const std::string& path) {
+#ifdef PATH_MAX
+  // The system takes no longer path; refused before any folder of it is made.
+  if (path.size() >= PATH_MAX)
+    throw CliError(CannotWrite(path) + "the path is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
+#else
+  (void)path;
+#endif
+}
+
+std::string TemporaryNameBeside(const std::string& path, const std::string& suffix) {
+  const fs::path target = FsPath(path);
+  const std::string folder = Utf8Path(target.parent_path());
+  std::string name = Utf8Path(target.filename());
+  // "." + name + suffix within the longest file name: a long name is cut
+  // (never inside a UTF-8 character); the suffix keeps the name ours.
+  const size_t room = kLongestFileName - 1 - suffix.size();
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return (folder.empty() ? "" : folder + "/") + "." + name + suffix;
+}
+
 void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write) {
+  CheckPathLength(path);
   RefuseFolder(path);
   std::string temporary;
   int slot = -1;
@@ -149,7 +179,7 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
   try {
     if (!file) {
       CloseDescriptor(fd);
-      throw CliError("cannot write " + path + ": " + std::strerror(errno));
+      throw CliError(CannotWrite(path) + std::strerror(errno));
     }
     // The writers hand over many pieces of tens of kilobytes: buffered 64 KB
     // at a time, a frame takes one system call per 64 KB instead of two per
@@ -161,10 +191,10 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
     const int error = errno;
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
-    if (!flushed || !closed) throw CliError("cannot write " + path + ": " + std::strerror(flushed ? errno : error));
+    if (!flushed || !closed) throw CliError(CannotWrite(path) + std::strerror(flushed ? errno : error));
     std::error_code renamed;
     fs::rename(FsPath(temporary), FsPath(path), renamed);
-    if (renamed) throw CliError("cannot write " + path + ": " + renamed.message());
+    if (renamed) throw CliError(CannotWrite(path) + renamed.message());
   } catch (...) {
     if (file) std::fclose(file);
     fs::remove(FsPath(temporary), ignored);

@@ -34,6 +34,20 @@ void PrepareOutputPath(const std::string& path);
 std::vector<int> PrepareFrameFolders(const std::string& path);
 void ForgetFolders(const std::vector<int>& notes);
 
+// "cannot write PATH: ", the start of every message about a file that could
+// not be written, the path cut and quoted as messages quote any value.
+std::string CannotWrite(const std::string& path);
+
+// Throws CliError when path is longer than the system takes.
+void CheckPathLength(const std::string& path);
+
+// The longest file name (one part of a path) Linux and Windows take.
+inline constexpr size_t kLongestFileName = 255;
+
+// The hidden temporary file beside path: "." + its name + suffix, the name
+// cut short when the whole would pass kLongestFileName.
+std::string TemporaryNameBeside(const std::string& path, const std::string& suffix);
+
 // This process's id, as temporary files' names hold it.
 long ProcessId();
 

@@ -10,6 +10,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vortelle {
@@ -56,23 +60,58 @@ std::string Utf8Path(const std::filesystem::path& path) {
 #endif
 }
 
+namespace {
+
+// The file at path opened for reading, once it is known to be a regular
+// file: opening a FIFO would wait for a writer, and reading a device may
+// never end.
+std::FILE* OpenRegularFile(const std::string& path, const std::string& what) {
+  const std::string cannot = "cannot read " + what + " " + path + ": ";
+#ifdef _WIN32
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(FsPath(path), error);
+  if (std::filesystem::is_directory(status)) throw CliError(cannot + "it is a folder");
+  if (!error && !std::filesystem::is_regular_file(status)) throw CliError(cannot + "it is not a regular file");
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) throw CliError(cannot + std::strerror(errno));
+  return file;
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw CliError(cannot + std::strerror(errno));
+  struct stat status {};
+  const char* problem = fstat(fd, &status) != 0 ? std::strerror(errno)
+                        : S_ISDIR(status.st_mode) ? "it is a folder"
+                        : !S_ISREG(status.st_mode) ? "it is not a regular file (a FIFO, a device or a socket)"
+                                                   : nullptr;
+  std::FILE* file = problem ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    if (!problem) problem = std::strerror(errno);
+    close(fd);
+    throw CliError(cannot + problem);
+  }
+  return file;
+#endif
+}
+
+}  // namespace
+
 std::string ReadWholeFile(const std::string& path, const std::string& what) {
   const bool standardInput = path == "-";
   const std::string name = standardInput ? "from standard input" : path;
-  std::error_code ignored;
-  if (!standardInput && std::filesystem::is_directory(FsPath(path), ignored))
-    throw CliError("cannot read " + what + " " + name + ": it is a folder");
-  std::FILE* file = standardInput ? stdin : OpenFile(path, "rb");
-  if (!file) throw CliError("cannot read " + what + " " + name + ": " + std::strerror(errno));
+  std::FILE* file = standardInput ? stdin : OpenRegularFile(path, what);
   if (standardInput) SetBinaryMode(stdin);
   std::string text;
   char buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  while (text.size() <= kTextFileLimit && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text.append(buffer, got);
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   if (!standardInput) std::fclose(file);
   if (failed) throw CliError("cannot read " + what + " " + name + ": " + std::strerror(error));
+  if (text.size() > kTextFileLimit)
+    throw CliError("cannot read " + what + " " + name + ": it is larger than " +
+                   std::to_string(kTextFileLimit / (1024 * 1024)) + " MB");
   return text;
 }
 

@@ -17,8 +17,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 std::filesystem::path FsPath(const std::string& path);
 std::string Utf8Path(const std::filesystem::path& path);
 
-// The whole of a file ("-": standard input). Throws CliError "cannot read
-// <what> <path>: <reason>" (a folder, a missing file, a read error).
+// The most a file read as text may hold: a look is a few hundred bytes.
+inline constexpr size_t kTextFileLimit = 1024 * 1024;
+
+// The whole of a file ("-": standard input), at most kTextFileLimit bytes.
+// Throws CliError "cannot read <what> <path>: <reason>" (a folder, a FIFO or
+// device, a file too large, a missing file, a read error) without waiting on
+// a FIFO or reading a device.
 std::string ReadWholeFile(const std::string& path, const std::string& what);
 
 // An environment variable's value as UTF-8; "" when unset.

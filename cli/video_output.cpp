@@ -55,9 +55,7 @@ constexpr const char* kWhereFfmpegComesFrom = "Debian package ffmpeg";
 VideoOutput::VideoOutput(const std::string& path, const FormatTraits& format, int32_t width, int32_t height,
                          double fps)
     : path_(path), width_(width), height_(height) {
-  const std::filesystem::path target = FsPath(path);
-  temporary_ = (target.parent_path().empty() ? "" : Utf8Path(target.parent_path()) + "/") + "." +
-               Utf8Path(target.filename()) + ".tmp-" + std::to_string(ProcessId());
+  temporary_ = TemporaryNameBeside(path, ".tmp-" + std::to_string(ProcessId()));
   {
     const MakingNotedPath making;  // ffmpeg makes the file; the handler kills it first
     slot_ = NoteTemporaryFile(temporary_);
@@ -73,11 +71,11 @@ VideoOutput::VideoOutput(const std::string& path, const FormatTraits& format, in
     process_ = std::make_unique<PipedProcess>(args);
   } catch (const ProgramNotFound&) {
     Forget(slot_);
-    throw CliError("cannot write " + path + ": the program " + args[0] + " was not found; videos are made by ffmpeg (" +
+    throw CliError(CannotWrite(path) + "the program " + args[0] + " was not found; videos are made by ffmpeg (" +
                    kWhereFfmpegComesFrom + ")");
   } catch (const CliError& error) {
     Forget(slot_);
-    throw CliError("cannot write " + path + ": cannot start " + args[0] + ": " + error.what());
+    throw CliError(CannotWrite(path) + "cannot start " + args[0] + ": " + error.what());
   }
 }
 
@@ -93,12 +91,16 @@ void VideoOutput::Stop() {
 }
 
 std::string VideoOutput::Failure(const std::string& what) {
-  // ffmpeg's last line of complaint, if it made one.
   std::string text = process_->ErrorOutput();
+  // Said as for any file that did not fit, not in ffmpeg's words about its
+  // temporary file.
+  constexpr const char* kNoSpace = "No space left on device";
+  if (text.find(kNoSpace) != std::string::npos) return CannotWrite(path_) + kNoSpace;
+  // ffmpeg's last line of complaint, if it made one.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t lastLine = text.find_last_of('\n');
   const std::string last = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
-  return "cannot write " + path_ + ": " + what + (last.empty() ? "" : ": " + last);
+  return CannotWrite(path_) + what + (last.empty() ? "" : ": " + last);
 }
 
 namespace {
@@ -113,7 +115,7 @@ std::string HowItEnded(const ProcessEnd& end) {
 
 void VideoOutput::AddFrame(const PixelFrame& frame) {
   if (frame.depth != 8 || frame.width != width_ || frame.height != height_ || !IsOpaqueGray(frame))
-    throw CliError("cannot write " + path_ + ": videos take 8-bit gray frames of one size");
+    throw CliError(CannotWrite(path_) + "videos take 8-bit gray frames of one size");
   std::vector<uint8_t> gray(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   uint8_t* out = gray.data();
   for (int32_t y = 0; y < height_; ++y)
@@ -137,6 +139,13 @@ void VideoOutput::Finish() {
     Stop();
     throw CliError(message);
   }
+  // At -loglevel error ffmpeg says only what went wrong, and it exits with 0
+  // when writing the end of the file fails (a full disk): the video is cut.
+  if (!process_->ErrorOutput().empty()) {
+    const std::string message = Failure("ffmpeg reported an error");
+    Stop();
+    throw CliError(message);
+  }
   // An ffmpeg that ends well without writing (a wrapper, a broken build)
   // is a failure of its own, not a missing file of ours.
   std::error_code error;
@@ -148,7 +157,7 @@ void VideoOutput::Finish() {
   std::filesystem::rename(FsPath(temporary_), FsPath(path_), error);
   if (error) {
     Stop();
-    throw CliError("cannot write " + path_ + ": " + error.message());
+    throw CliError(CannotWrite(path_) + error.message());
   }
   Forget(slot_);
   finished_ = true;

@@ -1,5 +1,6 @@
 #include "studio/export_jobs.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "cli/cli_error.h"
@@ -12,32 +13,39 @@
 
 namespace vortelle {
 
+CommandLine CheckedExportLine(const LoadedEffect& effect, const std::vector<std::string>& args) {
+  try {
+    CommandLine line = ParseCommandLine(effect.decls, args);
+    // Every check that can fail before rendering, so the page hears of it now.
+    ResolveOutput(line, {}, line.command == "loop");
+    if (line.command == "loop") ResolveLoop(line);
+    return line;
+  } catch (const CliError& error) {
+    throw StudioError(error.what());
+  }
+}
+
 ExportJobs::~ExportJobs() {
   cancel_ = true;
   if (worker_.joinable()) worker_.join();
 }
 
-int ExportJobs::Start(const std::vector<std::string>& args, const std::string& path) {
+int ExportJobs::Start(const std::vector<std::string>& args, const std::string& path,
+                      std::function<void(const std::string&)> checkPath) {
   std::lock_guard<std::mutex> hold(lock_);
   if (status_.state == "running") throw StudioError("an export is running", 409);
-  CommandLine line;
-  try {
-    line = ParseCommandLine(effect_.decls, args);
-    // Every check that can fail before rendering, so the page hears of it now.
-    ResolveOutput(line, {}, line.command == "loop");
-    if (line.command == "loop") ResolveLoop(line);
-  } catch (const CliError& error) {
-    throw StudioError(error.what());
-  }
+  const CommandLine line = CheckedExportLine(effect_, args);
   if (worker_.joinable()) worker_.join();  // finished: its status is already final
   cancel_ = false;
   status_ = ExportStatus{status_.id + 1, "running", 0, 0, path, ""};
-  worker_ = std::thread([this, line] {
+  worker_ = std::thread([this, line, checkPath] {
     JobObserver observer;
+    observer.checkPath = checkPath;
     observer.cancel = [this] { return cancel_.load(); };
     observer.progress = [this](int done, int total) {
       std::lock_guard<std::mutex> counting(lock_);
-      status_.done = done;
+      // Threads finishing bands report in any order: the count never goes back.
+      status_.done = total == status_.total ? std::max(status_.done, done) : done;
       status_.total = total;
     };
     std::string state = "done", error;
@@ -53,6 +61,7 @@ int ExportJobs::Start(const std::vector<std::string>& args, const std::string& p
     }
     if (state != "done") RemoveMadeFolders();
     std::lock_guard<std::mutex> ending(lock_);
+    if (state == "done") status_.done = status_.total;
     status_.state = state;
     status_.error = state == "failed" ? error : "";
   });

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "host_library/effect_host.h"
 
 namespace vortelle {
@@ -22,6 +24,11 @@ struct ExportStatus {
   std::string error;  // when failed
 };
 
+// The command line of an export (args[0] is the program) parsed and checked
+// as `vortelle` checks it before rendering; throws StudioError (400) with its
+// message.
+CommandLine CheckedExportLine(const LoadedEffect& effect, const std::vector<std::string>& args);
+
 class ExportJobs {
  public:
   explicit ExportJobs(const LoadedEffect& effect) : effect_(effect) {}
@@ -29,8 +36,10 @@ class ExportJobs {
 
   // Checks the command line (args[0] is the program) and starts it; returns
   // the export's id. Throws StudioError: 400 with the command line's message,
-  // 409 while another export runs.
-  int Start(const std::vector<std::string>& args, const std::string& path);
+  // 409 while another export runs. checkPath sees each frame file's path
+  // before it is written, and throws to fail the export.
+  int Start(const std::vector<std::string>& args, const std::string& path,
+            std::function<void(const std::string&)> checkPath = nullptr);
 
   // The export's status; false for an id that is not the latest.
   bool Status(int id, ExportStatus& status);

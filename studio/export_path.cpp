@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/output_file.h"
 #include "cli/shown_text.h"
 #include "cli/utf8_files.h"
 #include "studio/studio_error.h"
@@ -76,6 +77,8 @@ std::string ConfinedPath(const fs::path& root, const std::string& path, bool win
     if (part == "..") throw StudioError(quoted + " climbs out with \"..\"");
     if (part == "." || part.empty()) continue;
     if (part.front() == '-') throw StudioError(quoted + " has a part starting with \"-\"");
+    if (part.size() > kLongestFileName)
+      throw StudioError(quoted + " has a name longer than " + std::to_string(kLongestFileName) + " bytes");
     if (windowsRules) {
       const std::string problem = WindowsNameProblem(part);
       if (!problem.empty()) throw StudioError(quoted + " " + problem);
@@ -89,7 +92,8 @@ std::string ConfinedPath(const fs::path& root, const std::string& path, bool win
   if (error) throw StudioError("the studio's folder cannot be read: " + error.message(), 500);
   // Follows the links of whatever part of the path exists, the file included.
   const fs::path reached = fs::weakly_canonical(realRoot / FsPath(plain), error);
-  if (error || !IsWithin(reached, realRoot))
+  if (error) throw StudioError(quoted + " cannot be followed: " + error.message());
+  if (!IsWithin(reached, realRoot))
     throw StudioError(quoted + " leads outside the studio's folder through a symbolic link");
   return plain;
 }

@@ -16,7 +16,8 @@ constexpr bool kWindowsPathRules = false;
 
 // Checks path (UTF-8, folders separated by "/"), relative to root, and
 // returns it in plain form ("a/./b" → "a/b"). Throws StudioError with the
-// reason when it is empty, absolute, has a ".." part, starts with "-", or
+// reason when it is empty, absolute, has a ".." part, starts with "-", has
+// a name longer than the system takes, or
 // reaches outside root through a symbolic link (of the folders that already
 // exist, or the file itself). Windows' rules also refuse a colon (a drive,
 // "C:x.png", or a stream, "x.png:s"), device names (CON, NUL, COM1, "nul.png"

@@ -1,5 +1,10 @@
 #include "studio/studio_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_error.h"
+#include "cli/frame_pattern.h"
+#include "cli/shown_text.h"
 #include "cli/command_line.h"
 #include "cli/job_settings.h"
 #include "cli/json_text.h"
@@ -56,7 +63,11 @@ void Refuse(httplib::Response& response, int status, const std::string& message)
   Answer(response, status, Json{{"error", message}});
 }
 
+constexpr const char* kTooLarge = "the request is too large";
+
 Json BodyOf(const httplib::Request& request) {
+  // A body in chunks has no length to refuse it by before it is read.
+  if (request.body.size() > kBodyLimit) throw StudioError(kTooLarge, 413);
   try {
     Json body = ParseBoundedJson(request.body, "the request body");
     if (!body.is_object()) throw StudioError("the request body is not a JSON object");
@@ -153,6 +164,32 @@ void RenderPreview(StudioServer::State& state, const httplib::Request& request, 
   response.set_content(GraySamples(*frame), "application/octet-stream");
 }
 
+// Each frame file of a loop's pattern passes the rule its path did: a folder
+// named with a frame number ("loop#/x.png") may be a link out of the
+// studio's folder.
+void CheckFramePaths(const std::filesystem::path& root, const std::string& path, int frames) {
+  FramePattern pattern;
+  try {
+    pattern = ParseFramePattern(path);
+  } catch (const CliError&) {
+    return;  // a video's name, or a pattern the command line refuses
+  }
+  for (int k = 0; k < frames; ++k) ConfinedPath(root, FramePath(pattern, k));
+}
+
+// The same rule for each frame file as the export is about to write it (the
+// folder may change while it runs). run is the studio's folder joined with
+// path, as the export's command line names it.
+std::function<void(const std::string&)> FrameChecker(const std::filesystem::path& root, const std::string& run,
+                                                     const std::string& path) {
+  const size_t rootPart = run.size() - path.size();
+  return [root, run, rootPart](const std::string& written) {
+    if (written.compare(0, rootPart, run, 0, rootPart) != 0)
+      throw StudioError("the export path " + Quoted(written) + " is not inside the studio's folder");
+    ConfinedPath(root, written.substr(rootPart));
+  };
+}
+
 // The command line an export runs: args[0] is the program. Also gives the
 // checked path.
 std::vector<std::string> ExportArguments(const StudioServer::State& state, const Json& body, std::string& path) {
@@ -172,8 +209,12 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
   if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
   if (body.contains("compression") && body["compression"].is_string())
     args.push_back("--compression=" + body["compression"].get<std::string>());
+  if (kind == "image" && (body.contains("frames") || body.contains("fps")))
+    throw StudioError("frames and fps are for loops; an image export takes neither");
   if (kind == "loop") {
-    args.push_back("--frames=" + std::to_string(WholeNumber(body, "frames", 1, kLoopFramesLimit)));
+    const int frames = WholeNumber(body, "frames", 1, kLoopFramesLimit);
+    CheckFramePaths(state.settings.folder, path, frames);
+    args.push_back("--frames=" + std::to_string(frames));
     if (body.contains("fps")) {
       if (!body["fps"].is_number() || body["fps"].get<double>() <= 0) throw StudioError("fps must be a number");
       args.push_back("--fps=" + body["fps"].dump());
@@ -233,13 +274,33 @@ Json LookOfPreset(const StudioServer::State& state, const Json& body) {
   return answer;
 }
 
+constexpr const char* kForeignHost = "the studio answers only requests addressed to 127.0.0.1 or localhost";
+constexpr const char* kNoToken = "the request lacks this run's token: reload the page";
+
+bool SameName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The Host and the token as soon as each has arrived, so that a request
+// refused by them is not read any further.
+HeaderRefusal ScreenHeader(const StudioServer::State& state, const std::string& target, const std::string& name,
+                           const std::string& value) {
+  if (SameName(name, "Host") && !IsAllowedHost(value, state.port, state.settings.wide))
+    return {403, Json{{"error", kForeignHost}}.dump()};
+  if (target.rfind("/api/", 0) == 0 && SameName(name, "X-Vortelle-Token") && !TokenMatches(value, state.token))
+    return {403, Json{{"error", kNoToken}}.dump()};
+  return {};
+}
+
 // The checks every request passes before it is routed: the Host (against
 // DNS rebinding) for all, and for the API the page's own Origin and token.
 httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const httplib::Request& request,
                                         httplib::Response& response) {
   const std::string host = request.get_header_value("Host");
   if (!IsAllowedHost(host, state.port, state.settings.wide)) {
-    Refuse(response, 403, "the studio answers only requests addressed to 127.0.0.1 or localhost");
+    Refuse(response, 403, kForeignHost);
     return httplib::Server::HandlerResponse::Handled;
   }
   if (request.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
@@ -255,7 +316,7 @@ httplib::Server::HandlerResponse Screen(const StudioServer::State& state, const 
     return httplib::Server::HandlerResponse::Handled;
   }
   if (!TokenMatches(request.get_header_value("X-Vortelle-Token"), state.token)) {
-    Refuse(response, 403, "the request lacks this run's token: reload the page");
+    Refuse(response, 403, kNoToken);
     return httplib::Server::HandlerResponse::Handled;
   }
   return httplib::Server::HandlerResponse::Unhandled;
@@ -287,7 +348,9 @@ void AddRoutes(StudioServer::State& state) {
   }));
   server.Post("/api/command", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
-    Answer(response, 200, Json{{"command", CommandText(ExportArguments(state, BodyOf(request), path))}});
+    const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
+    CheckedExportLine(state.effect, args);  // a command the command line would refuse is not offered
+    Answer(response, 200, Json{{"command", CommandText(args)}});
   }));
   server.Post("/api/export", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
@@ -295,9 +358,10 @@ void AddRoutes(StudioServer::State& state) {
     // The command shown names the file relative to the studio's folder; the
     // one run names it whole, whatever the process's working folder.
     std::vector<std::string> run = args;
+    const std::string whole = Utf8Path(state.settings.folder / FsPath(path));
     for (std::string& arg : run)
-      if (arg == "--output=" + path) arg = "--output=" + Utf8Path(state.settings.folder / FsPath(path));
-    const int id = state.exports.Start(run, path);
+      if (arg == "--output=" + path) arg = "--output=" + whole;
+    const int id = state.exports.Start(run, path, FrameChecker(state.settings.folder, whole, path));
     Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
   }));
   server.Get(R"(/api/export/(\d+))", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
@@ -351,6 +415,9 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     : state_(std::make_unique<State>(effect, std::move(settings))) {
   httplib::Server& server = state_->server;
   server.set_payload_max_length(kBodyLimit);
+  state_->server.SetHeaderScreen([this](const std::string& target, const std::string& name, const std::string& value) {
+    return ScreenHeader(*state_, target, name, value);
+  });
   server.set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) { return Screen(*state_, request, response); });
   server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -362,10 +429,11 @@ StudioServer::StudioServer(const LoadedEffect& effect, StudioSettings settings)
     response.set_header("Cache-Control", "no-store");
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (response.status == 400 && StudioHttpServer::BodyOverflowed()) return Refuse(response, 413, kTooLarge);
     if (!response.body.empty()) return;
     switch (response.status) {
       case 404: return Refuse(response, 404, "not found");
-      case 413: return Refuse(response, 413, "the request is too large");
+      case 413: return Refuse(response, 413, kTooLarge);
       case 400: return Refuse(response, 400, "the request could not be read (cut short, or not HTTP)");
       default: return Refuse(response, response.status, "the request failed (HTTP " + std::to_string(response.status) + ")");
     }

@@ -2,10 +2,14 @@
 // status 2 when the command line was not understood (1 for files, plug-ins
 // and renders that fail), and nothing left behind: no output file, no
 // temporary file, no folder made for the output.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "cli/utf8_files.h"
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -98,9 +102,9 @@ const BadInput kCases[] = {
     {"range of a video", {"loop", "--frames", "3", "--range", "0-1", "-o", "{dir}/l.mp4"}, "--range renders part of a loop as frame files", kUsage},
     {"odd-sized mp4", {"loop", "--frames", "3", "--width", "33", "--height", "20", "-o", "{dir}/l.mp4"}, "mp4 video needs an even width and height", kUsage},
     // Files.
-    {"folder blocked by a file", {"-o", "{dir}/taken.txt/out.png"}, "cannot write {dir}/taken.txt/out.png", kFailed, nullptr, nullptr, "taken.txt"},
-    {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write {dir}/taken.png: it is a folder", kFailed, nullptr, "taken.png"},
-    {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write {dir}/taken.txt/p.json", kFailed, nullptr, nullptr, "taken.txt"},
+    {"folder blocked by a file", {"-o", "{dir}/taken.txt/out.png"}, "cannot write \"{dir}/taken.txt/out.png\"", kFailed, nullptr, nullptr, "taken.txt"},
+    {"output is a folder", {"-o", "{dir}/taken.png"}, "cannot write \"{dir}/taken.png\": it is a folder", kFailed, nullptr, "taken.png"},
+    {"preset cannot be saved", With({"--save-preset", "{dir}/taken.txt/p.json"}), "cannot write \"{dir}/taken.txt/p.json\"", kFailed, nullptr, nullptr, "taken.txt"},
     // Plug-ins.
     {"plug-in missing", With({"--plugin", "{dir}/none.so"}), "plug-in not found: {dir}/none.so (vortelle looks for Vortelle.so beside the vortelle program, then in ../lib/vortelle/ from its folder; name another with --plugin FILE or $VORTELLE_PLUGIN)", kFailed},
     {"plug-in not a binary", With({"--plugin", "{dir}/text.so"}), "cannot load plug-in {dir}/text.so", kFailed, nullptr, nullptr, "text.so"},
@@ -200,6 +204,84 @@ TEST(BadInput, LongOrDeepInputGetsAShortLine) {
     if (c.cut) {
       EXPECT_NE(run.err.find("…"), std::string::npos) << "the value is not cut: " << run.err.substr(0, 400);
     }
+  }
+}
+
+// A preset is a small regular file: a FIFO, a device or a big file is
+// refused at once in one line, without waiting on it or reading on.
+TEST(BadInput, PresetsAreSmallRegularFiles) {
+  const TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("fifo.json").c_str(), 0600), 0);
+  WriteFile(folder.Path("big.json"), "{\"Scale\": 3" + std::string(kTextFileLimit, ' ') + "}");
+  WriteFile(folder.Path("nul.json"), std::string("{\"Scale\": 3}\0junk", 17));
+  struct Case {
+    std::string preset;
+    std::string input;  // standard input
+    const char* message;
+  };
+  const Case cases[] = {
+      {folder.Path("fifo.json"), "", "fifo.json: it is not a regular file"},
+      {"/dev/zero", "", "/dev/zero: it is not a regular file"},
+      {folder.Path("big.json"), "", "big.json: it is larger than 1 MB"},
+      {"-", "{\"Scale\": 3" + std::string(kTextFileLimit, ' ') + "}", "from standard input: it is larger than 1 MB"},
+      {folder.Path("nul.json"), "", "nul.json is not valid JSON: it holds a NUL byte (byte 13)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    RunOptions options;
+    options.input = c.input;
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunVortelle({"render", "--preset", c.preset, "-o", folder.Path("out.png")}, options);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_EQ(run.status, kFailed);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 300);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.png")));
+  }
+}
+
+// Output names up to the system's longest (255 bytes) are written, their
+// hidden temporary name kept within it; longer names and paths are refused
+// in one short line, leaving no file or folder behind.
+TEST(BadInput, OutputNamesUpToTheLongestAreWritten) {
+  const auto Name = [](size_t bytes, const std::string& extension) {
+    return std::string(bytes - extension.size(), 'n') + extension;
+  };
+  const auto Nested = [](int folders) {
+    std::string path;
+    for (int i = 0; i < folders; ++i) path += "d/";
+    return path + "x.png";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // "" when it succeeds
+  };
+  const std::vector<std::string> image = {"render", "--quiet", "--width", "8", "--height", "8", "-o"};
+  const std::vector<std::string> loop = {"loop", "--quiet", "--frames", "2", "--width", "8", "--height", "8", "-o"};
+  const Case cases[] = {
+      {With(image, {Name(243, ".png")}), ""},
+      {With(image, {Name(250, ".tif")}), ""},
+      {With(image, {Name(255, ".png")}), ""},
+      {With(loop, {Name(255, ".gif")}), ""},
+      {With(image, {Name(256, ".png")}), "File name too long"},
+      {With(image, {"made/" + Name(256, ".png")}), "File name too long"},
+      {With(image, {Nested(2500)}), "the path is longer than 4095 bytes"},
+      {With(image, {Nested(600)}), "it needs more new folders than vortelle makes for one job"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back().substr(0, 20) + "… (" + std::to_string(c.args.back().size()) + " bytes)");
+    const TempFolder folder;
+    const RunResult run = RunVortelle(c.args, folder.path());
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(FilesUnder(folder.path()), std::vector<std::string>{c.args.back()});
+      continue;
+    }
+    EXPECT_EQ(run.status, kFailed);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_LT(run.err.size(), 200u) << "the path is not cut: " << run.err.substr(0, 300);
+    EXPECT_TRUE(FilesUnder(folder.path()).empty());
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/frame_memory.h"
 #include "cli/param_text.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
@@ -126,6 +127,39 @@ TEST(Loop, ThreadsSetHowManyThreadsPaint) {
     for (const std::string& name : out.Files())
       EXPECT_EQ(ReadPng(out.Path(name)).samples, std::vector<double>(8, c.painters)) << name;
   }
+}
+
+// Frames in flight hold a world each: fewer of them when they are big, one
+// when only one fits, and none (a message) when not even one does.
+TEST(Loop, FramesInFlightFitInTheMemoryAvailable) {
+  constexpr uint64_t kGB = 1000000000;
+  struct Case {
+    int wanted;
+    uint64_t frame, available;
+    int fit;
+  };
+  const Case cases[] = {
+      {15, 2 * kGB, 24 * kGB, 6},  // half of the memory, in frames of 2 GB
+      {4, 2 * kGB, 24 * kGB, 4},   // no more than wanted
+      {15, 5 * kGB, 8 * kGB, 1},   // one fits, though not in half
+      {15, 9 * kGB, 8 * kGB, 0},   // not even one
+      {15, 9 * kGB, 0, 15},        // memory unknown
+  };
+  for (const Case& c : cases) EXPECT_EQ(FramesThatFit(c.wanted, c.frame, c.available), c.fit) << c.frame << " of " << c.available;
+  // A world and the frame written from it, 4 bytes a pixel at 8 bits and 16 at 32.
+  EXPECT_EQ(FrameBytesInFlight({30000, 20000, Fit::kStretch}, 8), 4800000000u);
+  EXPECT_EQ(FrameBytesInFlight({30000, 20000, Fit::kCover}, 32), 24000000000u);
+
+  // The largest frame there is, where it cannot fit: one line, at once, nothing written.
+  const uint64_t largest = FrameBytesInFlight({30000, 30000, Fit::kStretch}, 32);
+  if (AvailableMemory() >= largest) GTEST_SKIP() << "this machine has room for a 30000x30000 frame at 32 bits";
+  const TempFolder out;
+  const RunResult run = RunVortelle({"loop", "--quiet", "--frames", "2", "--width", "30000", "--height", "30000",
+                                     "--depth", "32", "-o", out.Path("frames/f_#.exr")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("a 30000x30000 frame at 32 bits needs about 28.8 GB of memory"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(out.Files().empty());
 }
 
 }  // namespace

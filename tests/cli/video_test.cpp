@@ -141,7 +141,7 @@ TEST_F(Videos, AMissingOrFailingFfmpegLeavesNoVideo) {
         RunVortelle({"loop", "--frames", "6", "--width", "64", "--height", "48", "-o", folder.Path("videos/loop.mp4")},
                     RunOptions{"", {"VORTELLE_FFMPEG=" + c.ffmpeg}, ""});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write " + folder.Path("videos/loop.mp4")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write \"" + folder.Path("videos/loop.mp4") + "\""), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"broken-ffmpeg", "silent-ffmpeg"}));  // no video, no folder for it

@@ -136,14 +136,14 @@ TEST_F(WindowsBuild, FeedsFfmpegExeTheLinuxBuildsFramesOverThePipe) {
   run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "none.webm"}),
                    RunOptions{folder.path(), {"VORTELLE_FFMPEG=no-such-ffmpeg.exe"}, ""});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("vortelle: cannot write none.webm: the program no-such-ffmpeg.exe was not found; videos are "
+  EXPECT_NE(run.err.find("vortelle: cannot write \"none.webm\": the program no-such-ffmpeg.exe was not found; videos are "
                          "made by ffmpeg (ffmpeg.exe on the PATH, or named by VORTELLE_FFMPEG)"),
             std::string::npos)
       << run.err;
   run = RunProgram(WindowsVortelle(), Concat(args, {"-o", "failed.mov"}),
                    RunOptions{folder.path(), {"VORTELLE_FFMPEG=" + fakeFfmpeg, "FAKE_FFMPEG_FAIL=1"}, ""});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write failed.mov: ffmpeg failed (exit status 1): fake ffmpeg: Unknown encoder "
+  EXPECT_NE(run.err.find("cannot write \"failed.mov\": ffmpeg failed (exit status 1): fake ffmpeg: Unknown encoder "
                          "'prores_ks'"),
             std::string::npos)
       << run.err;

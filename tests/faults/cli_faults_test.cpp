@@ -57,6 +57,21 @@ std::vector<std::string> Tree(const std::string& folder) {
   return names;
 }
 
+// Whether a small file system of its own can be mounted on folder (made
+// here), in a private mount namespace: root only.
+bool CanMountSmallDisk(const std::string& folder) {
+  fs::create_directories(folder);
+  return RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(folder)}).status == 0;
+}
+
+// Runs the shell command with a tmpfs of size mounted on folder; its output
+// lists what is left in the folder. Status 99: the mount failed.
+RunResult RunOnSmallDisk(const std::string& folder, const std::string& size, const std::string& command) {
+  const std::string script = "mount -t tmpfs -o size=" + size + " tmpfs " + Quote(folder) + " || exit 99; " + command +
+                             "; status=$?; ls -A " + Quote(folder) + "; exit $status";
+  return RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+}
+
 TEST(Faults, DiskFullMidLoopKeepsTheFramesAlreadyWritten) {
   // The frame number in the file's name, and in a folder's name (each frame
   // its own folder: the one made for the frame that did not fit goes again).
@@ -64,11 +79,9 @@ TEST(Faults, DiskFullMidLoopKeepsTheFramesAlreadyWritten) {
     SCOPED_TRACE(pattern);
     const TempFolder folder;
     const std::string full = folder.Path("full"), kept = folder.Path("kept"), whole = folder.Path("whole");
-    fs::create_directories(full);
     fs::create_directories(kept);
     fs::create_directories(whole);
-    // A small file system of its own, in a private mount namespace (root only).
-    if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=8k tmpfs " + Quote(full)}).status != 0)
+    if (!CanMountSmallDisk(full))
       GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
 
     std::vector<std::string> args = kLoop;
@@ -101,21 +114,49 @@ TEST(Faults, DiskFullWhileOneFrameIsWrittenOnSeveralThreads) {
   // failing write may be a helper's), and files libtiff writes row by row.
   const TempFolder folder;
   const std::string full = folder.Path("full");
-  fs::create_directories(full);
-  if (RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs " + Quote(full)}).status != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  if (!CanMountSmallDisk(full)) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
   const std::vector<std::vector<std::string>> cases = {
       {"-o", full + "/f.png"}, {"-o", full + "/f.tif"}, {"--compression", "lzw", "-o", full + "/f.tif"},
       {"-o", full + "/f.exr"}};
   for (const std::vector<std::string>& output : cases) {
     std::string command = Quote(VORTELLE_CLI) + " render --quiet --threads 2 --width 1024 --height 1024 --depth 16";
     for (const std::string& arg : output) command += " " + Quote(arg);
-    const std::string script = "mount -t tmpfs -o size=64k tmpfs " + Quote(full) + " || exit 99; " + command +
-                               "; status=$?; ls -A " + Quote(full) + "; exit $status";
-    const RunResult run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    const RunResult run = RunOnSmallDisk(full, "64k", command);
     SCOPED_TRACE(output.back() + (output.size() > 2 ? " (" + output[1] + ")" : ""));
     ASSERT_NE(99, run.status) << run.err;
-    ExpectOneLineError(run, "cannot write " + output.back() + ": No space left on device");
+    ExpectOneLineError(run, "cannot write \"" + output.back() + "\": No space left on device");
+    EXPECT_EQ("", run.out) << "left in the full folder";
+  }
+}
+
+// Videos are written whole or not at all, as frames are: ffmpeg exits with 0
+// when the end of a video does not fit, and its complaint is what tells. JPEG
+// and a preset saved to a disk with no room left fail the same way.
+TEST(Faults, DiskFullUnderVideosJpegAndPresets) {
+  const TempFolder folder;
+  const std::string full = folder.Path("full");
+  if (!CanMountSmallDisk(full)) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  const std::string loop = "loop --quiet --frames 30 --width 96 --height 96 -o ";
+  struct Case {
+    std::string args, written;
+    bool filled;  // the disk is filled to the last byte first
+  };
+  const Case cases[] = {
+      {loop + Quote(full + "/l.gif"), full + "/l.gif", false},
+      {loop + Quote(full + "/l.mp4"), full + "/l.mp4", false},
+      {loop + Quote(full + "/l.mov"), full + "/l.mov", false},
+      {loop + Quote(full + "/l.webm"), full + "/l.webm", false},
+      {"render --quiet --width 512 --height 512 -o " + Quote(full + "/f.jpg"), full + "/f.jpg", false},
+      {"render --quiet --width 8 --height 8 -o " + Quote(folder.Path("f.png")) + " --save-preset " +
+           Quote(full + "/p.json"), full + "/p.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string fill = c.filled ? "cat /dev/zero > " + Quote(full + "/.fill") + " 2>/dev/null; " : "";
+    const RunResult run = RunOnSmallDisk(full, "8k", fill + Quote(VORTELLE_CLI) + " " + c.args + "; status=$?; rm -f " +
+                                                         Quote(full + "/.fill") + "; (exit $status)");
+    ASSERT_NE(99, run.status) << run.err;
+    ExpectOneLineError(run, "cannot write \"" + c.written + "\": No space left on device");
     EXPECT_EQ("", run.out) << "left in the full folder";
   }
 }

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "cli/frame_fit.h"
 #include "effect/effect_description.h"
 #include "studio/look.h"
+#include "studio/server_socket.h"
 #include "studio/studio_server.h"
 #include "tests/cli/run_vortelle.h"
 
@@ -89,6 +92,16 @@ class RawConnection {
   }
   ~RawConnection() { close(socket_); }
   bool connected() const { return connected_; }
+  bool Send(const std::string& text) {
+    return send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+  }
+  // What the server sent until it ended the connection (or 10 s passed).
+  std::string Receive() {
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = recv(socket_, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(got));
+    return answer;
+  }
   // Sends text and reads the answer until the server ends the connection or
   // 10 s pass.
   std::string Exchange(const std::string& text) {
@@ -191,6 +204,8 @@ TEST_F(Studio, BadRequestsAreAnsweredAtOnceWithWhatIsWrong) {
       {"a kind that is a number", "/api/export", Json{{"look", look}, {"kind", 7}, {"path", "a.png"}}.dump(),
        "kind must be text, not 7"},
       {"a body that is not an object", "/api/render", "[1, 2]", "the request body is not a JSON object"},
+      {"a body with a NUL and more", "/api/preset/save", std::string("{\"look\": {}}\0junk", 17),
+       "the request body is not valid JSON: it holds a NUL byte"},
       {"a body nested deeply", "/api/render", deep, "the request body is nested deeper than 64 levels"},
       {"a preset nested deeply", "/api/preset/load", Json{{"text", "{\"Scale\": " + deep + "}"}}.dump(),
        "the preset is nested deeper than 64 levels"},
@@ -200,6 +215,12 @@ TEST_F(Studio, BadRequestsAreAnsweredAtOnceWithWhatIsWrong) {
        "the effect has no option --xxxx"},
       {"a path long", "/api/export", Json{{"look", look}, {"path", "../" + std::string(1000, 'x')}}.dump(),
        "the export path \"../xxxx"},
+      {"a name longer than the system takes", "/api/export", Json{{"look", look}, {"path", std::string(300, 'x') + ".png"}}.dump(),
+       "has a name longer than 255 bytes"},
+      {"a frame rate for frame files", "/api/command",
+       Json{{"look", look}, {"kind", "loop"}, {"path", "f_#.png"}, {"frames", 3}, {"fps", 30}}.dump(), "--fps is for videos"},
+      {"frames for an image", "/api/command", Json{{"look", look}, {"path", "a.png"}, {"frames", 3}}.dump(),
+       "frames and fps are for loops"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,13 +277,132 @@ TEST_F(Studio, StaysResponsiveUnderManyConnections) {
   EXPECT_LT(SecondsSince(start), 10.0);
 }
 
+// When the system gives no more threads (a task limit), a connection waits
+// for the threads there are, or with none is served where it was queued:
+// the server never dies of it.
+TEST(ConnectionThreads, ServeEveryConnectionWhenNoThreadCanStart) {
+  for (const int given : {0, 2}) {
+    SCOPED_TRACE(std::to_string(given) + " threads given");
+    std::atomic<int> started{0}, served{0};
+    {
+      ConnectionThreads threads(kConnectionThreads, [&](std::function<void()> work) {
+        if (started == given) throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        ++started;
+        std::thread(std::move(work)).detach();
+      });
+      for (int i = 0; i < 50; ++i)
+        threads.enqueue([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ++served;
+        });
+      threads.shutdown();
+    }
+    EXPECT_EQ(served.load(), 50);
+    EXPECT_EQ(started.load(), given);
+  }
+}
+
+// Clients that send a byte now and then hold a connection thread each, but
+// only until their request's deadline: a normal request waits at most that
+// long, however many of them keep dripping.
+TEST_F(Studio, SlowClientsAreCutOffAtTheirDeadline) {
+  constexpr int kSlow = kConnectionThreads + 8;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->connected());
+  }
+  std::atomic<bool> dripping{true};
+  std::thread drip([&] {
+    const std::string request = "GET /api/effect HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\nX-Pad: ";
+    for (size_t at = 0; dripping; ++at) {
+      // The first stops after a few bytes, so it reads its answer in peace.
+      for (size_t i = at < 5 ? 0 : 1; i < slow.size(); ++i) slow[i]->Send(at < request.size() ? request.substr(at, 1) : "x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // every thread taken by a slow client
+  const auto start = std::chrono::steady_clock::now();
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(kRequestSeconds + 5);
+  const auto answered = client.Get("/api/effect", Headers());
+  const double waited = SecondsSince(start);
+  dripping = false;
+  drip.join();
+  ASSERT_TRUE(answered) << "no answer while slow clients drip";
+  EXPECT_EQ(answered->status, 200);
+  EXPECT_LT(waited, kRequestSeconds + 2.0);
+  // A client that stops halfway is told why it was cut off.
+  EXPECT_EQ(slow.front()->Receive().rfind("HTTP/1.1 408", 0), 0u);
+}
+
+// A header block is read only up to its limit, and a foreign Host or a wrong
+// token is refused as soon as it arrives, without waiting for the rest.
+TEST_F(Studio, HeadersAreBoundedAndScreenedAsTheyArrive) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string sent;  // a request cut short: no blank line
+    const char* status;
+    const char* message;
+  };
+  std::string huge = "GET /api/effect HTTP/1.1\r\n" + host;
+  while (huge.size() <= kHeaderBlockLimit) huge += "X-Pad: " + std::string(4000, 'x') + "\r\n";
+  const Case cases[] = {
+      {"a rebound name", "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(port_) + "\r\n", "403",
+       "addressed to 127.0.0.1"},
+      {"a wrong token", "POST /api/export HTTP/1.1\r\n" + host + "X-Vortelle-Token: " + std::string(32, '0') + "\r\n",
+       "403", "token"},
+      {"headers past the limit", huge, "431", "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection raw(port_);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = raw.Exchange(c.sent);
+    EXPECT_LT(SecondsSince(start), 1.0) << "answered only at the deadline";
+    EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find(c.message), std::string::npos) << answer.substr(0, 200);
+  }
+  EXPECT_EQ(client_->Get("/api/effect", Headers())->status, 200);
+}
+
+// A body in chunks is held to the same limit as one with a length: refused
+// (413), and not read far past the limit.
+TEST_F(Studio, ChunkedBodiesAreHeldToTheBodyLimit) {
+  const std::string head = "POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                           "\r\nX-Vortelle-Token: " + server_->token() + "\r\nTransfer-Encoding: chunked\r\n\r\n";
+  auto Chunk = [](size_t size) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%zx\r\n", size);
+    return length + std::string(size, ' ') + "\r\n";
+  };
+  {
+    RawConnection raw(port_);
+    const std::string answer = raw.Exchange(head + Chunk(kBodyLimit / 2 + 1) + Chunk(kBodyLimit / 2) + "0\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
+  }
+  {
+    // 64 MB in chunks: the studio stops reading and ends the connection long before.
+    RawConnection raw(port_);
+    ASSERT_TRUE(raw.Send(head));
+    size_t sent = 0;
+    const std::string chunk = Chunk(64 * 1024);
+    while (sent < (64u << 20) && raw.Send(chunk)) sent += chunk.size();
+    EXPECT_LT(sent, 16u << 20) << "the whole body was taken";
+  }
+  EXPECT_EQ(client_->Get("/api/effect", Headers())->status, 200);
+}
+
 TEST_F(Studio, ExportsWriteWhatTheCommandLineWritesAndCancelLeavesNoPartialFile) {
   const Json look = {{"frame", {{"width", 96}, {"height", 54}}}, {"values", {{"scale", "3"}, {"random-seed", "7"}}}};
   const auto started = Post("/api/export", {{"look", look}, {"kind", "image"}, {"path", "exports/look.png"}, {"depth", 16}});
   ASSERT_EQ(started->status, 202) << started->body;
   const Json body = Json::parse(started->body);
   EXPECT_EQ(body["command"], "vortelle render --width 96 --height 54 --scale 3 --random-seed 7 -o exports/look.png --depth 16");
-  EXPECT_EQ(Finished(body["job"])["state"], "done");
+  const Json image = Finished(body["job"]);
+  EXPECT_EQ(image["state"], "done");
+  EXPECT_EQ(image["done"], image["total"]);
   const test::RunResult cli = test::RunVortelle({"render", "--width", "96", "--height", "54", "--scale", "3",
                                                   "--random-seed", "7", "-o", "cli.png", "--depth", "16"}, folder_.path());
   ASSERT_EQ(cli.status, 0) << cli.err;
@@ -300,6 +440,29 @@ TEST_F(Studio, ACanceledExportLeavesNoFolderItMade) {
   EXPECT_EQ(Post("/api/export/" + std::to_string(job) + "/cancel", Json::object())->status, 200);
   ASSERT_EQ(Finished(job)["state"], "canceled");
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("made"))) << "left behind: made/";
+}
+
+// A frame number can name a folder that is a link out of the studio's
+// folder: each frame's path is checked with its number in it, before the
+// export starts and again as each frame is written.
+TEST_F(Studio, ExportsDoNotFollowAFrameFolderOutOfTheStudiosFolder) {
+  const test::TempFolder outside;
+  const Json look = {{"frame", {{"width", 640}, {"height", 360}}}};
+  std::filesystem::create_directory_symlink(outside.path(), folder_.Path("loop0"));
+  for (const char* route : {"/api/command", "/api/export"}) {
+    const auto refused = Post(route, {{"look", look}, {"kind", "loop"}, {"path", "loop#/x.png"}, {"frames", 3}});
+    EXPECT_EQ(refused->status, 400) << route;
+    EXPECT_NE(refused->body.find("loop0/x.png\\\" leads outside the studio's folder"), std::string::npos) << refused->body;
+  }
+  // The link made while the export runs, before its last frame.
+  const auto started = Post("/api/export", {{"look", look}, {"kind", "loop"}, {"path", "shot_##/x.png"}, {"frames", 60}});
+  ASSERT_EQ(started->status, 202) << started->body;
+  std::filesystem::create_directory_symlink(outside.path(), folder_.Path("shot_59"));
+  const Json status = Finished(Json::parse(started->body)["job"]);
+  EXPECT_EQ(status["state"], "failed");
+  EXPECT_NE(status["error"].get<std::string>().find("leads outside the studio's folder"), std::string::npos) << status;
+  EXPECT_TRUE(test::FilesUnder(outside.path()).empty());
+  EXPECT_EQ(client_->Get("/api/effect", Headers())->status, 200);
 }
 
 TEST_F(Studio, PresetsRoundTripAsTheCommandLineWritesThem) {

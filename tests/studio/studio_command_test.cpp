@@ -1,6 +1,8 @@
 // `vortelle studio` as a user starts and stops it.
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,12 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/cli/run_vortelle.h"
 
@@ -86,7 +93,10 @@ TEST(StudioCommand, StartsPrintsItsAddressAndStopsCleanlyOnCtrlC) {
 // with Ctrl-C when the test is done with it. Its standard error is kept.
 class RunningStudio {
  public:
-  RunningStudio(const std::vector<std::string>& options, const std::vector<std::string>& env = {}) {
+  // launcher, when given, runs the studio: its command line comes before
+  // the studio's.
+  RunningStudio(const std::vector<std::string>& options, const std::vector<std::string>& env = {},
+                const std::vector<std::string>& launcher = {}) {
     int out[2];
     if (pipe(out) != 0) return;
     const std::string errors = folder_.Path("stderr");
@@ -96,7 +106,8 @@ class RunningStudio {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder_.path().c_str());
-    std::vector<std::string> args = {VORTELLE_CLI, "studio"};
+    std::vector<std::string> args = launcher;
+    args.insert(args.end(), {VORTELLE_CLI, "studio"});
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -120,6 +131,7 @@ class RunningStudio {
     const size_t colon = first_.find(':', first_.find("//"));
     return colon == std::string::npos ? -1 : std::atoi(first_.c_str() + colon + 1);
   }
+  const test::TempFolder& folder() const { return folder_; }
   // Ctrl-C, then its standard error.
   std::string Stop() {
     if (child_ > 0) {
@@ -182,6 +194,103 @@ TEST(StudioCommand, ExplainsATakenPortAndBadOptionsInOneLine) {
   const test::RunResult listen = test::RunVortelle({"studio", "--listen", "example.com"});
   EXPECT_EQ(listen.status, 2) << listen.err;
   EXPECT_NE(listen.err.find("is not an IP address"), std::string::npos) << listen.err;
+}
+
+// A video cut short by a full disk is a failed export, not a done one.
+TEST(StudioCommand, AnExportThatMeetsAFullDiskFails) {
+  if (test::RunProgram("/usr/bin/unshare", {"-m", "true"}).status != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and unshare)";
+  // The studio in a mount namespace of its own, with an 8 KB disk as full/.
+  RunningStudio studio({"--port", "0"}, {},
+                       {"/usr/bin/unshare", "-m", "sh", "-c",
+                        "mkdir full && mount -t tmpfs -o size=8k tmpfs full && exec \"$0\" \"$@\""});
+  ASSERT_GT(studio.port(), 0) << studio.Stop();
+  httplib::Client client("127.0.0.1", studio.port());
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(page->body, found, std::regex("name=\"vortelle-token\" content=\"([0-9a-f]{32})\"")));
+  const httplib::Headers token = {{"X-Vortelle-Token", found[1]}};
+  const auto started = client.Post("/api/export", token,
+                                   R"({"look": {"frame": {"width": 96, "height": 96}}, "kind": "loop",
+                                       "path": "full/l.mp4", "frames": 30, "fps": 30})",
+                                   "application/json");
+  ASSERT_TRUE(started);
+  ASSERT_EQ(started->status, 202) << started->body;
+  const std::string job = "/api/export/" + std::to_string(nlohmann::json::parse(started->body)["job"].get<int>());
+  nlohmann::json status;
+  for (int i = 0; i < 600 && (status.empty() || status["state"] == "running"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    status = nlohmann::json::parse(client.Get(job, token)->body);
+  }
+  EXPECT_EQ(status["state"], "failed") << status;
+  EXPECT_NE(status.value("error", "").find("l.mp4\": No space left on device"), std::string::npos) << status;
+}
+
+// Under a task limit, as containers and login sessions set one, the studio
+// cannot start a thread for each of many connections: they wait for the
+// threads it has, and it serves on.
+TEST(StudioCommand, ServesOnWhenNoThreadCanStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the studio as a user of its own under a task limit";
+  test::TempFolder folder;
+  chmod(folder.path().c_str(), 0777);
+  const std::string errors = folder.Path("stderr");
+  // The studio's own threads (one painter a core, and a few) and 3 more.
+  const rlim_t tasks = std::thread::hardware_concurrency() + 6;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
+    constexpr uid_t kUser = 47231;  // a user with no other processes on the machine
+    const rlimit limit{tasks, tasks};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 ||
+        setgid(kUser) != 0 || setuid(kUser) != 0)
+      _exit(125);
+    execl(VORTELLE_CLI, VORTELLE_CLI, "studio", "--port", "0", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  close(out[1]);
+  std::FILE* output = fdopen(out[0], "r");
+  char line[256] = {};
+  const bool started = std::fgets(line, sizeof line, output) != nullptr;
+  std::fclose(output);
+  if (!started) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 125) GTEST_SKIP() << "cannot run the build as another user here";
+    FAIL() << "the studio did not start: " << test::ReadFile(errors);
+  }
+  const std::string first = line;
+  const int port = std::atoi(first.c_str() + first.find(':', first.find("//")) + 1);
+
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    connect(idle.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the studio died: " << test::ReadFile(errors);
+  for (const int connection : idle) close(connection);
+
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(10);
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page) << "no answer after the connections went: " << test::ReadFile(errors);
+  EXPECT_EQ(page->status, 200);
+  kill(child, SIGINT);
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadFile(errors);
+  EXPECT_NE(test::ReadFile(errors).find("cannot start a thread for a connection"), std::string::npos)
+      << "the limit was not reached: " << test::ReadFile(errors);
 }
 
 }  // namespace
