@@ -1,13 +1,11 @@
 #include "cli/job_settings.h"
 
-#include <thread>
-
 #include "cli/cli_error.h"
 #include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/shown_text.h"
 #include "cli/utf8_files.h"
-#include "host_library/threads.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 namespace {
@@ -120,7 +118,7 @@ LoopSettings ResolveLoop(const CommandLine& line) {
   loop.last = loop.frames - 1;
   if (line.range) ParseRange(*line.range, loop.frames, loop.first, loop.last);
   const long long jobs = line.jobs ? ParseWholeOption("--jobs", *line.jobs, 0, kMaxJobs, "(0: one per core)") : 0;
-  loop.jobs = jobs > 0 ? static_cast<int>(jobs) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  loop.jobs = jobs > 0 ? static_cast<int>(jobs) : ProcessorCount();
   return loop;
 }
 
