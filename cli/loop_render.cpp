@@ -35,6 +35,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   std::atomic<int> next{request.first};
   std::atomic<int> written{request.first};  // in order: the frame whose turn it is
   std::atomic<int> done{0};
+  std::atomic<int> left{0};  // to others, by request.take
   std::atomic<bool> stop{false};
   Mutex failureLock;
   int failedFrame = request.last + 1;
@@ -47,6 +48,10 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     ParamValues frameValues = values;
     for (int k = next++; k <= request.last && !stop; k = next++) {
       try {
+        if (request.take && !request.take(k)) {
+          ++left;
+          continue;
+        }
         frameValues[phaseIndex].x = LoopPhase(startPhase, k, request.frames);
         const PixelFrame frame =
             RenderShapedFrame(effect, frameValues, request.shape, request.depth, request.control);
@@ -56,7 +61,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
         request.write(k, frame);
         const int nowDone = ++done;
         ++written;
-        if (request.progress) request.progress(nowDone, total);
+        if (request.progress) request.progress(nowDone, total - left);
       } catch (const std::exception& error) {
         // Of several frames failing at once, report the earliest.
         std::lock_guard<Mutex> lock(failureLock);
@@ -72,7 +77,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   const auto start = std::chrono::steady_clock::now();
   auto line = [&] {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return FormatProgress(done, total, seconds);
+    return FormatProgress(done, total - left, seconds);
   };
   RunOnThreads(std::max(1, std::min(request.jobs, total)), work, [&] {
     if (request.showProgress) std::fprintf(stderr, "\r%-60s", line().c_str());

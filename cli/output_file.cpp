@@ -122,7 +122,8 @@ void RefuseFolder(const std::string& path) {
 
 }  // namespace
 
-void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write) {
+void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write,
+                     const std::function<void()>& beforeRename) {
   RefuseFolder(path);
   std::string temporary;
   int slot = -1;
@@ -151,6 +152,7 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
     if (!flushed || !closed) throw CliError("cannot write " + path + ": " + std::strerror(flushed ? errno : error));
+    if (beforeRename) beforeRename();
     std::error_code renamed;
     fs::rename(FsPath(temporary), FsPath(path), renamed);
     if (renamed) throw CliError("cannot write " + path + ": " + renamed.message());
