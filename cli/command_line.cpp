@@ -213,7 +213,7 @@ void AddFrameOptions(CLI::App* app, CommandLine& line) {
           "stretch|cover", kFrameGroup);
   AddText(app, "--threads", line.threads,
           "Threads that paint a frame, band by band, and encode its file, 1 to 1024; 0 (the default): one per "
-          "processor core. In a loop, the frames in flight share them",
+          "processor core it may use (its CPU affinity and quota: vortelle info). In a loop, the frames in flight share them",
           "T", kFrameGroup);
 }
 
@@ -268,7 +268,7 @@ void AddLoopOptions(CLI::App* app, CommandLine& line) {
                 "them. Frame files only")
       ->group(kLoopGroup);
   AddText(app, "--jobs", line.jobs,
-          "Frames in flight at once, 1 to 256; 0 (the default): one per processor core. Their bands share the "
+          "Frames in flight at once, 1 to 256; 0 (the default): one per processor core it may use. Their bands share the "
           "--threads painters; each frame writes its own file",
           "J", kLoopGroup);
   if (!ListExtensions(true).empty())
