@@ -133,7 +133,8 @@ TEST(Loop, ThreadsSetHowManyThreadsPaint) {
 // the machine's: under taskset -c 0 (as a farm's one-CPU task), one painter
 // and one frame in flight. The fake plug-ins paint what they see while they
 // render: the painters, and all the threads of the process, which are the
-// main thread, the painters and a thread per frame in flight.
+// main thread, the painters and a thread per frame in flight (of which, with
+// several, some may not have started yet or have ended already).
 TEST(Loop, TheDefaultsStartAThreadPerProcessorTheProcessMayUse) {
   if (RunProgram("/usr/bin/taskset", {"-c", "0", "true"}).status != 0) GTEST_SKIP() << "taskset -c 0 cannot run here";
   const int cores = ProcessorCount();
@@ -141,29 +142,32 @@ TEST(Loop, TheDefaultsStartAThreadPerProcessorTheProcessMayUse) {
     const char* plugin;
     std::vector<std::string> options;
     bool oneCpu;
-    int painted;
+    int least, most;  // painted
   };
   const Case cases[] = {
-      {FAKE_PAINTER_COUNT, {"render"}, true, 1},
-      {FAKE_PAINTER_COUNT, {"loop", "--frames", "6"}, true, 1},
-      {FAKE_THREAD_COUNT, {"render"}, true, 2},
-      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, true, 3},
-      {FAKE_THREAD_COUNT, {"render"}, false, 1 + cores},
-      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, false, 1 + cores + std::min(cores, 6)},
+      {FAKE_PAINTER_COUNT, {"render"}, true, 1, 1},
+      {FAKE_PAINTER_COUNT, {"loop", "--frames", "6"}, true, 1, 1},
+      {FAKE_THREAD_COUNT, {"render"}, true, 2, 2},
+      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, true, 3, 3},
+      {FAKE_THREAD_COUNT, {"render"}, false, 1 + cores, 1 + cores},
+      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, false, 2 + cores, 1 + cores + std::min(cores, 6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.plugin) + " " + c.options[0] + (c.oneCpu ? " under taskset -c 0" : ""));
     const TempFolder out;
     const bool loop = c.options.front() == "loop";
-    std::vector<std::string> args = Concat(c.options, {"--plugin", c.plugin, "--width", "4", "--height", "2", "--quiet",
-                                                       "-o", out.Path(loop ? "f_#.png" : "f.png")});
-    args.insert(args.begin(), VORTELLE_CLI);
-    const RunResult run = c.oneCpu ? RunProgram("/usr/bin/taskset", Concat({"-c", "0"}, args))
-                                   : RunProgram(VORTELLE_CLI, std::vector<std::string>(args.begin() + 1, args.end()));
+    const std::vector<std::string> args = Concat(c.options, {"--plugin", c.plugin, "--width", "4", "--height", "2",
+                                                             "--quiet", "-o", out.Path(loop ? "f_#.png" : "f.png")});
+    const RunResult run = c.oneCpu ? RunProgram("/usr/bin/taskset", Concat({"-c", "0", VORTELLE_CLI}, args))
+                                   : RunVortelle(args);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(out.Files().size(), loop ? 6u : 1u);
-    for (const std::string& name : out.Files())
-      EXPECT_EQ(ReadPng(out.Path(name)).samples, std::vector<double>(8, c.painted)) << name;
+    for (const std::string& name : out.Files()) {
+      const std::vector<double> samples = ReadPng(out.Path(name)).samples;
+      ASSERT_EQ(samples, std::vector<double>(8, samples[0])) << name;
+      EXPECT_GE(samples[0], c.least) << name;
+      EXPECT_LE(samples[0], c.most) << name;
+    }
   }
   const RunResult info = RunProgram("/usr/bin/taskset", {"-c", "0", VORTELLE_CLI, "info"});
   EXPECT_NE(info.out.find("Processors    1 of this machine's"), std::string::npos) << info.out;
