@@ -55,10 +55,13 @@ bool FrameFileComplete(const std::string& path) {
 
 bool FrameClaims::Claim(int frame, const std::string& path) {
   // Noted only once it is ours: noted before, a signal could remove the
-  // file of another process that had it first. A signal in between leaves
-  // an empty claim, as a kill does.
-  if (CreateEmptyExclusively(path) == Created::kExists) return false;
-  const int slot = NoteTemporaryFile(path);
+  // file of another process that had it first.
+  int slot = -1;
+  {
+    const NotedChange change;
+    if (CreateEmptyExclusively(path) == Created::kExists) return false;
+    slot = NoteTemporaryFile(path);
+  }
   std::lock_guard<Mutex> hold(lock_);
   held_[frame] = {path, slot};
   return true;

@@ -9,7 +9,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +41,9 @@ constinit std::atomic<long> orders[kSlots];  // folders are removed newest first
 constinit SlotPath paths[kSlots];
 std::atomic<long> nextOrder{1};
 std::atomic<long> childProcess{0};
+// Threads inside a NotedChange, and whether the handler has begun.
+std::atomic<int> creating{0};
+std::atomic<bool> ending{false};
 
 int Note(const std::string& path, int kind) {
   if (path.size() >= kPathBytes) return -1;
@@ -89,8 +94,18 @@ void RemoveFolders() {
   }
 }
 
-// Every noted file, then the folders. Only async-signal-safe calls.
+// Every noted file, then the folders, once no thread is between noting a
+// path and making it. Only async-signal-safe calls.
 void RemoveEverything() {
+  ending.store(true);
+  while (creating.load() > 0) {
+#ifdef _WIN32
+    Sleep(1);
+#else
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+#endif
+  }
   for (int i = 0; i < kSlots; ++i)
     if (states[i].load() == kFile) RemoveFile(paths[i]);
   RemoveFolders();
@@ -144,6 +159,33 @@ int NoteMadeFolder(const std::string& path) { return Note(path, kFolder); }
 
 void Forget(int slot) {
   if (slot >= 0 && slot < kSlots) states[slot].store(kFree);
+}
+
+NotedChange::NotedChange() {
+#ifndef _WIN32
+  sigset_t block;
+  sigemptyset(&block);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, signal);
+  pthread_sigmask(SIG_BLOCK, &block, &saved_);
+#endif
+  ++creating;
+  if (ending.load()) {
+    --creating;
+    for (;;) {  // the handler ends the process
+#ifdef _WIN32
+      Sleep(INFINITE);
+#else
+      pause();
+#endif
+    }
+  }
+}
+
+NotedChange::~NotedChange() {
+  --creating;
+#ifndef _WIN32
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+#endif
 }
 
 void NoteChildProcess(long pid) { childProcess.store(pid); }

@@ -8,6 +8,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace vortelle {
 
 // Installs the handlers; also ignores SIGPIPE, so a reader that goes away
@@ -20,6 +24,25 @@ void InstallInterruptCleanup();
 int NoteTemporaryFile(const std::string& path);
 int NoteMadeFolder(const std::string& path);
 void Forget(int slot);
+
+// Held by a thread while it changes what the handler would remove: notes a
+// path and makes the file or folder, or renames a finished file over a noted
+// one and forgets it. The handler runs on any thread while the others go on,
+// so it waits for the holders before it removes anything, and a thread that
+// would begin such a change once the handler has begun waits for the process
+// to end instead. The signals are blocked on the holding thread meanwhile.
+class NotedChange {
+ public:
+  NotedChange();
+  ~NotedChange();
+  NotedChange(const NotedChange&) = delete;
+  NotedChange& operator=(const NotedChange&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t saved_;  // the thread's signal mask
+#endif
+};
 
 // The ffmpeg process writing a video: killed by the handler, as its
 // partial video is removed. 0 forgets it.

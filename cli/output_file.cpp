@@ -52,6 +52,7 @@ int CreateTemporaryBeside(const std::string& path, std::string& name, int& slot)
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = (folder.empty() ? "" : folder + "/") + "." + Utf8Path(target.filename()) + ".tmp-" +
            std::to_string(ProcessId()) + "-" + std::to_string(counter++);
+    const NotedChange change;
     slot = NoteTemporaryFile(name);
     const int fd = OpenExclusive(name);
     if (fd >= 0) return fd;
@@ -102,6 +103,7 @@ std::vector<int> MakeMissingFolders(const std::string& path) {
   }
   for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
     const std::string name = Utf8Path(*at);
+    const NotedChange change;
     const int slot = NoteMadeFolder(name);
     if (fs::create_directory(*at, error)) {
       notes.push_back(slot);
@@ -152,9 +154,15 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
     if (!flushed || !closed) throw CliError("cannot write " + path + ": " + std::strerror(flushed ? errno : error));
-    if (beforeRename) beforeRename();
     std::error_code renamed;
-    fs::rename(FsPath(temporary), FsPath(path), renamed);
+    if (beforeRename) {
+      // Forgetting the file renamed over and renaming, as one step for a signal.
+      const NotedChange change;
+      beforeRename();
+      fs::rename(FsPath(temporary), FsPath(path), renamed);
+    } else {
+      fs::rename(FsPath(temporary), FsPath(path), renamed);
+    }
     if (renamed) throw CliError("cannot write " + path + ": " + renamed.message());
   } catch (...) {
     if (file) std::fclose(file);
