@@ -56,6 +56,17 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   return temporary;
 }
 
+// Sends signal to child, which ends by it and leaves no temporary file in
+// folder.
+void EndBy(pid_t child, int signal, const std::string& folder) {
+  kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(Leftovers(folder), std::vector<std::string>{});
+}
+
 TEST(Signals, EndALoopWithoutLeavingTemporaryFiles) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -65,12 +76,7 @@ TEST(Signals, EndALoopWithoutLeavingTemporaryFiles) {
                                "--quiet", "-o", folder.Path("frames/f_####.exr")});
     ASSERT_TRUE(WaitFor(folder.Path("frames"), "f_0001.exr"));
     ASSERT_TRUE(WaitFor(folder.Path("frames"), "", ".tmp-"));  // caught while writing
-    kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Leftovers(folder.path()), std::vector<std::string>{});
+    EndBy(child, signal, folder.path());
     EXPECT_TRUE(fs::exists(folder.Path("frames/f_0001.exr")));  // finished frames stay
   }
 }
@@ -111,12 +117,7 @@ TEST(Signals, RemoveTheClaimsOfUnfinishedFrames) {
     while (!finished() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(WaitFor(folder.Path("frames"), "", ".tmp-"));
-    kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Leftovers(folder.path()), std::vector<std::string>{});
+    EndBy(child, signal, folder.path());
     std::vector<std::string> empty;
     for (const std::string& name : FilesUnder(folder.Path("frames")))
       if (fs::file_size(folder.Path("frames/" + name)) == 0) empty.push_back(name);
