@@ -33,6 +33,7 @@
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 namespace {

@@ -213,7 +213,7 @@ void AddFrameOptions(CLI::App* app, CommandLine& line) {
           "stretch|cover", kFrameGroup);
   AddText(app, "--threads", line.threads,
           "Threads that paint a frame, band by band, and encode its file, 1 to 1024; 0 (the default): one per "
-          "processor core. In a loop, the frames in flight share them",
+          "processor core it may use (its CPU affinity and quota: vortelle info). In a loop, the frames in flight share them",
           "T", kFrameGroup);
 }
 
@@ -250,8 +250,25 @@ void AddLoopOptions(CLI::App* app, CommandLine& line) {
   AddText(app, "--range", line.range,
           "Render only frames A to B of the loop (counted from 0, e.g. 60-119), to share a loop between machines",
           "A-B", kLoopGroup);
+  AddText(app, "--slice", line.slice,
+          "Render only the I-th of N near-equal runs of consecutive frames (I counted from 0), as a render farm's "
+          "array task numbers them: --slice $SLURM_ARRAY_TASK_ID/8. Not with --range",
+          "I/N", kLoopGroup);
+  app->add_flag("--skip-existing", line.skipExisting,
+                "Leave the frames whose files are there and not empty, and render the rest: to resume a job that "
+                "was stopped. Frames are written whole or not at all, so such a file is complete; an empty one "
+                "is rendered again. Frame files only")
+      ->group(kLoopGroup);
+  app->add_flag("--claim", line.claim,
+                "Before rendering a frame, claim it by creating its file, empty, in one step that only one process "
+                "can win; leave the frames whose files are there, complete or claimed. Several machines pointed at "
+                "one shared folder split the loop so, with no scheduler. A run stopped by Ctrl-C or SIGTERM "
+                "removes its unfinished claims; one killed outright (SIGKILL, a lost machine) leaves them empty: "
+                "rerun with --skip-existing and no --claim, once nothing else works on the folder, to render "
+                "them. Frame files only")
+      ->group(kLoopGroup);
   AddText(app, "--jobs", line.jobs,
-          "Frames in flight at once, 1 to 256; 0 (the default): one per processor core. Their bands share the "
+          "Frames in flight at once, 1 to 256; 0 (the default): one per processor core it may use. Their bands share the "
           "--threads painters; each frame writes its own file",
           "J", kLoopGroup);
   if (!ListExtensions(true).empty())
@@ -314,7 +331,7 @@ std::vector<std::string> EffectOptionNames(const std::vector<ParamDecl>& decls) 
   std::vector<std::string> options(decls.size());
   std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
                                     "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
-                                    "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
+                                    "--slice", "--skip-existing", "--claim", "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
   for (const ParamDecl* decl : SettableParams(decls)) {
     std::string name = "--" + OptionName(decl->name);
     if (name == "--" || std::find(taken.begin(), taken.end(), name) != taken.end())

@@ -29,7 +29,8 @@ struct CommandLine {
   std::optional<std::string> output, format, depth, compression, quality, savePreset;
   bool quiet = false;
   // Loop
-  std::optional<std::string> frames, range, jobs, fps;
+  std::optional<std::string> frames, range, slice, jobs, fps;
+  bool skipExisting = false, claim = false;
   // Studio
   std::optional<std::string> port, listen;
   bool open = false;

@@ -29,6 +29,7 @@
 #include "cli/cli_error.h"
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
+#include "host_library/processor_count.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -160,7 +161,7 @@ Imf::Compression CompressionNamed(const std::string& name) {
 void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads) {
   // OpenEXR's pool compresses a file's chunks in parallel.
   static const bool pool = [] {
-    Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    Imf::setGlobalThreadCount(ProcessorCount());
     return true;
   }();
   (void)pool;

@@ -2,7 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/output_file.h"
-#include "host_library/threads.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 
@@ -31,7 +31,8 @@ int RenderDepth(const ImageSettings& settings) {
   return settings.depth;
 }
 
-void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings) {
+void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings,
+                const std::function<void()>& beforeRename) {
   const auto write = [&](std::FILE* file) {
     try {
       EncodeImage(file, frame, settings);
@@ -44,7 +45,7 @@ void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSet
     const bool seekable = settings.format->format == FileFormat::kExr || settings.format->format == FileFormat::kTiff;
     WriteToStandardOutput(seekable, write);
   } else {
-    WriteAtomically(path, write);
+    WriteAtomically(path, write, beforeRename);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "cli/file_format.h"
@@ -22,8 +23,9 @@ struct ImageSettings {
 int RenderDepth(const ImageSettings& settings);
 
 // Writes frame, rendered at WorldDepth, to path whole or not at all; "-" is
-// standard output.
-void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings);
+// standard output. beforeRename: as WriteAtomically's.
+void WriteImage(const std::string& path, const PixelFrame& frame, const ImageSettings& settings,
+                const std::function<void()>& beforeRename = nullptr);
 
 // The file's bytes into an open, empty file (what WriteImage writes); throws
 // CliError with the reason alone.

@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/param_text.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 namespace {
@@ -67,6 +68,7 @@ std::string InfoJson(const LoadedEffect& effect) {
                             {"matchName", id.matchName},
                             {"category", id.category},
                             {"version", DescribeVersion(id.version)},
+                            {"processors", ProcessorCount()},
                             {"params", params}};
   return info.dump(2) + "\n";
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/param_text.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 namespace {
@@ -119,6 +120,9 @@ std::string InfoReport(const LoadedEffect& effect) {
       {"Entry point", id.entryPoint},
       {"Interface", std::to_string(id.interfaceMajor) + "." + std::to_string(id.interfaceMinor)},
       {"Read from", id.source},
+      // What the defaults of --threads and --jobs start one of each for.
+      {"Processors", std::to_string(ProcessorCount()) + " of this machine's " + std::to_string(MachineProcessorCount()) +
+                         " (this process's affinity mask and CPU quota)"},
   };
   std::string text = Table(about);
   if (id.version != id.setupVersion || id.outFlags != id.setupOutFlags || id.outFlags2 != id.setupOutFlags2)

@@ -14,6 +14,7 @@
 #else
 #include <pthread.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -21,8 +22,9 @@ namespace vortelle {
 namespace {
 
 // Fixed storage: the handler may not allocate. Enough slots for one
-// temporary file per loop job (at most 256) and the folders made.
-constexpr int kSlots = 512;
+// temporary file and one frame's claim per loop job (at most 256 each) and
+// the folders made.
+constexpr int kSlots = 1024;
 constexpr size_t kPathBytes = 4096;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kFile = 2, kFolder = 3 };

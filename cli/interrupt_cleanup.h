@@ -18,7 +18,8 @@ namespace vortelle {
 // shows up as a write error. Call once, early.
 void InstallInterruptCleanup();
 
-// Held while a path is noted and made: the handler's cleanup waits for every
+// Held while a path is noted and made, or a finished file is renamed over a
+// noted one and forgotten: the handler's cleanup waits for every
 // holder to let go before it removes anything, and once it has begun, a new
 // holder is stopped for good (the process is ending), so nothing is noted or
 // made that the cleanup would miss. The holding thread does not take the

@@ -1,13 +1,11 @@
 #include "cli/job_settings.h"
 
-#include <thread>
-
 #include "cli/cli_error.h"
 #include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/shown_text.h"
 #include "cli/utf8_files.h"
-#include "host_library/threads.h"
+#include "host_library/processor_count.h"
 
 namespace vortelle {
 namespace {
@@ -39,6 +37,25 @@ void ParseRange(const std::string& given, int frames, int& first, int& last) {
   if (*a < 0 || *b >= frames) throw UsageError("--range " + Cut(text) + " is outside " + loop);
   first = static_cast<int>(*a);
   last = static_cast<int>(*b);
+}
+
+// "I/N": this task's number I, from 0, of N tasks.
+void ParseSlice(const std::string& given, int frames, int& first, int& last) {
+  const std::string text = TrimSpaces(given);
+  const size_t slash = text.find('/');
+  const std::optional<long long> i = ReadWholeNumber(text.substr(0, slash));
+  const std::optional<long long> n = slash == std::string::npos ? std::nullopt : ReadWholeNumber(text.substr(slash + 1));
+  if (!i || !n || text[0] == '+' || text[slash + 1] == '+')
+    throw UsageError("--slice " + ShowValue(given) + " is not I/N: this task's number I, counted from 0, of N tasks, "
+                     "as in --slice 3/8");
+  if (*n < 1) throw UsageError("--slice " + Cut(text) + ": N, the number of slices, is 1 or more");
+  if (*i < 0 || *i >= *n)
+    throw UsageError("--slice " + Cut(text) + ": I counts from 0, so of " + std::to_string(*n) + " slices it is 0 to " +
+                     std::to_string(*n - 1));
+  if (*n > frames)
+    throw UsageError("--slice " + Cut(text) + ": " + std::to_string(*n) + " slices of a loop of " + std::to_string(frames) +
+                     " frames would leave some empty; at most " + std::to_string(frames));
+  SliceBounds(static_cast<int>(*i), static_cast<int>(*n), frames, first, last);
 }
 
 const FormatTraits& OutputFormat(const CommandLine& line, const std::string& path, bool loop) {
@@ -118,10 +135,29 @@ LoopSettings ResolveLoop(const CommandLine& line) {
   loop.frames = static_cast<int>(ParseWholeOption("--frames", *line.frames, 1, kMaxFrames, "frames"));
   loop.first = 0;
   loop.last = loop.frames - 1;
+  if (line.range && line.slice)
+    throw UsageError("--range and --slice both choose the frames to render: give one of them");
   if (line.range) ParseRange(*line.range, loop.frames, loop.first, loop.last);
+  if (line.slice) ParseSlice(*line.slice, loop.frames, loop.first, loop.last);
+  loop.skipExisting = line.skipExisting;
+  loop.claim = line.claim;
   const long long jobs = line.jobs ? ParseWholeOption("--jobs", *line.jobs, 0, kMaxJobs, "(0: one per core)") : 0;
-  loop.jobs = jobs > 0 ? static_cast<int>(jobs) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  loop.jobs = jobs > 0 ? static_cast<int>(jobs) : ProcessorCount();
   return loop;
+}
+
+void SliceBounds(int i, int n, int frames, int& first, int& last) {
+  first = static_cast<int>(static_cast<long long>(i) * frames / n);
+  last = static_cast<int>(static_cast<long long>(i + 1) * frames / n) - 1;
+}
+
+void CheckSequenceOptions(const CommandLine& line, const OutputSettings& output) {
+  const char* option = line.slice ? "--slice" : line.skipExisting ? "--skip-existing" : line.claim ? "--claim" : nullptr;
+  if (!option || output.path.empty()) return;
+  if (output.path == "-")
+    throw UsageError(std::string(option) + " chooses among frame files; -o - writes the frames to standard output");
+  if (output.image.format && output.image.format->video)
+    throw UsageError(std::string(option) + " chooses among frame files; a video holds the whole loop");
 }
 
 int ResolveThreads(const CommandLine& line) {

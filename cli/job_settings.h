@@ -22,8 +22,9 @@ struct OutputSettings {
 
 struct LoopSettings {
   int frames = 0;
-  int first = 0, last = 0;
+  int first = 0, last = 0;  // by --range or --slice
   int jobs = 1;
+  bool skipExisting = false, claim = false;
 };
 
 // Width, height and fit: the defaults, then the preset's, then the command
@@ -34,8 +35,17 @@ FrameShape ResolveFrame(const CommandLine& line, const PresetFrame& preset);
 // was asked for. Loops take a pattern or a video.
 OutputSettings ResolveOutput(const CommandLine& line, const PresetFrame& preset, bool loop);
 
-// --frames, --range and --jobs.
+// --frames, --range or --slice, --jobs, --skip-existing and --claim.
 LoopSettings ResolveLoop(const CommandLine& line);
+
+// Slice i of n: the i-th (from 0) of n runs of consecutive frames of a
+// loop, whose lengths differ by one at most; its first and last frame,
+// inclusive. 0 <= i < n <= frames.
+void SliceBounds(int i, int n, int frames, int& first, int& last);
+
+// Refuses --slice, --skip-existing and --claim for a video or standard
+// output: they choose among frame files.
+void CheckSequenceOptions(const CommandLine& line, const OutputSettings& output);
 
 // --threads: the painters of every frame, or 0 for one per processor core.
 int ResolveThreads(const CommandLine& line);

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/frame_claims.h"
 #include "cli/frame_pattern.h"
 #include "cli/image_output.h"
 #include "cli/job_settings.h"
@@ -135,6 +137,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   const FrameShape shape = ResolveFrame(line, preset.frame);
   OutputSettings output = ResolveOutput(line, preset.frame, true);
   const LoopSettings loop = ResolveLoop(line);
+  CheckSequenceOptions(line, output);
   // --jobs frames are written at once: the --threads share them.
   output.image.threads = std::max(1, output.image.threads / loop.jobs);
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
@@ -187,15 +190,51 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   // folders of its own, made as it comes; once the frame is in them, they
   // are no longer the job's to remove.
   const bool folderPerFrame = pattern && pattern->suffix.find_first_of(kPathSeparators) != std::string::npos;
+  const auto prepareFolders = [&](int k, const std::string& path) {
+    return folderPerFrame && k != loop.first ? PrepareFrameFolders(path) : std::vector<int>{};
+  };
+  FrameClaims claims;
+  // A claim needs its folders before the frame is rendered: they are noted
+  // with it until the frame is in them.
+  Mutex foldersLock;
+  std::map<int, std::vector<int>> claimFolders;
+  if (loop.claim) {
+    request.take = [&](int k) {
+      const std::string path = FramePath(*pattern, k);
+      std::vector<int> made = prepareFolders(k, path);
+      if (!claims.Claim(k, path)) {
+        ForgetFolders(made);
+        return false;
+      }
+      std::lock_guard<Mutex> hold(foldersLock);
+      claimFolders[k] = std::move(made);
+      return true;
+    };
+  } else if (loop.skipExisting) {
+    request.take = [&](int k) { return !FrameFileComplete(FramePath(*pattern, k)); };
+  }
   request.write = [&](int k, const PixelFrame& frame) {
     if (!pattern) return WriteImage("-", frame, output.image);
     const std::string path = FramePath(*pattern, k);
     if (observer && observer->checkPath) observer->checkPath(path);
-    const std::vector<int> made = folderPerFrame && k != loop.first ? PrepareFrameFolders(path) : std::vector<int>{};
+    if (loop.claim) {
+      WriteImage(path, frame, output.image, [&] { claims.Finishing(k); });
+      claims.Finished(k);
+      std::lock_guard<Mutex> hold(foldersLock);
+      ForgetFolders(claimFolders[k]);
+      claimFolders.erase(k);
+      return;
+    }
+    const std::vector<int> made = prepareFolders(k, path);
     WriteImage(path, frame, output.image);
     ForgetFolders(made);
   };
-  RenderLoop(effect, values, request);
+  try {
+    RenderLoop(effect, values, request);
+  } catch (...) {
+    claims.RemoveUnfinished();
+    throw;
+  }
 }
 
 }  // namespace vortelle

@@ -46,6 +46,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   std::atomic<int> next{request.first};
   std::atomic<int> written{request.first};  // in order: the frame whose turn it is
   std::atomic<int> done{0};
+  std::atomic<int> left{0};  // to others, by request.take
   std::atomic<bool> stop{false};
   Mutex failureLock;
   int failedFrame = request.last + 1;
@@ -58,6 +59,10 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
     ParamValues frameValues = values;
     for (int k = next++; k <= request.last && !stop; k = next++) {
       try {
+        if (request.take && !request.take(k)) {
+          ++left;
+          continue;
+        }
         frameValues[phaseIndex].x = LoopPhase(startPhase, k, request.frames);
         const PixelFrame frame =
             RenderShapedFrame(effect, frameValues, request.shape, request.depth, request.control);
@@ -67,7 +72,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
         request.write(k, frame);
         const int nowDone = ++done;
         ++written;
-        if (request.progress) request.progress(nowDone, total);
+        if (request.progress) request.progress(nowDone, total - left);
       } catch (const std::exception& error) {
         // Of several frames failing at once, report the earliest.
         std::lock_guard<Mutex> lock(failureLock);
@@ -83,7 +88,7 @@ void RenderLoop(const LoadedEffect& effect, const ParamValues& values, const Loo
   const auto start = std::chrono::steady_clock::now();
   auto line = [&] {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return FormatProgress(done, total, seconds);
+    return FormatProgress(done, total - left, seconds);
   };
   // Fewer frames at once when they are big, and none when one cannot fit.
   const uint64_t frameBytes = FrameBytesInFlight(request.shape, request.depth);

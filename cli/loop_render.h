@@ -22,8 +22,13 @@ struct LoopRequest {
   // time in the order of k (a video, a stream), else as frames are done.
   std::function<void(int k, const PixelFrame& frame)> write;
   bool inOrder = false;
+  // Optional, for frames written in any order: called on a rendering thread
+  // before frame k is rendered; false leaves the frame to others (its file
+  // exists, or another process has claimed it). It may throw, as a render.
+  std::function<bool(int k)> take;
   // Optional: cancels frames in flight (RenderLoop then throws RenderCanceled)
-  // and hears of each frame written, as (frames written, frames in the slice).
+  // and hears of each frame written, as (frames written, frames in the slice
+  // not left to others so far).
   const RenderControl* control = nullptr;
   std::function<void(int done, int total)> progress;
 };

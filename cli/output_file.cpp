@@ -162,7 +162,8 @@ std::string TemporaryNameBeside(const std::string& path, const std::string& suff
   return (folder.empty() ? "" : folder + "/") + "." + name + suffix;
 }
 
-void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write) {
+void WriteAtomically(const std::string& path, const std::function<void(std::FILE*)>& write,
+                     const std::function<void()>& beforeRename) {
   CheckPathLength(path);
   RefuseFolder(path);
   std::string temporary;
@@ -193,7 +194,14 @@ void WriteAtomically(const std::string& path, const std::function<void(std::FILE
     file = nullptr;
     if (!flushed || !closed) throw CliError(CannotWrite(path) + std::strerror(flushed ? errno : error));
     std::error_code renamed;
-    fs::rename(FsPath(temporary), FsPath(path), renamed);
+    if (beforeRename) {
+      // Forgetting the file renamed over and renaming, as one step for a signal.
+      const MakingNotedPath making;
+      beforeRename();
+      fs::rename(FsPath(temporary), FsPath(path), renamed);
+    } else {
+      fs::rename(FsPath(temporary), FsPath(path), renamed);
+    }
     if (renamed) throw CliError(CannotWrite(path) + renamed.message());
   } catch (...) {
     if (file) std::fclose(file);

@@ -12,8 +12,10 @@ namespace vortelle {
 
 // Calls write(file) on a fresh temporary file beside path, then renames it
 // to path. On any failure the temporary file is removed and CliError names
-// the path; a signal removes it too (interrupt_cleanup).
-void WriteAtomically(const std::string& path, const std::function<void(std::FILE* file)>& write);
+// the path; a signal removes it too (interrupt_cleanup). beforeRename, when
+// given, is called once the file is whole, just before the rename.
+void WriteAtomically(const std::string& path, const std::function<void(std::FILE* file)>& write,
+                     const std::function<void()>& beforeRename = nullptr);
 
 // Standard output instead of a file. Formats whose writer seeks (seekable)
 // are written to an unnamed temporary file first, then copied. Refuses a

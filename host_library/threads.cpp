@@ -79,16 +79,6 @@ DWORD WINAPI ThreadEntry(LPVOID argument) {
 
 }  // namespace
 
-int ProcessorCount() {
-#if VORTELLE_WIN32_THREADS
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
-#else
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-#endif
-}
-
 void RunOnThreads(int count, const std::function<void()>& work, const std::function<void()>& waiting) {
   std::atomic<int> finished{0};
   ThreadTask task{&work, &finished};

@@ -62,9 +62,6 @@ using ConditionVariable = std::condition_variable;
 using Thread = std::thread;
 #endif
 
-// The processors this process may run on (at least 1).
-int ProcessorCount();
-
 // Runs work on count threads at once. Until all have returned, the calling
 // thread calls waiting() about four times a second. work must not throw.
 void RunOnThreads(int count, const std::function<void()>& work, const std::function<void()>& waiting);

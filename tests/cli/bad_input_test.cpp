@@ -90,6 +90,17 @@ const BadInput kCases[] = {
     {"range one past the last frame", {"loop", "--frames", "4", "--range", "0-4", "-o", "{dir}/f_#.png"}, "--range 0-4 is outside the loop's frames 0 to 3", kUsage},
     {"range reversed", {"loop", "--frames", "9", "--range", "7-3", "-o", "{dir}/f_#.png"}, "--range 7-3 is reversed: the first frame comes first (3-7)", kUsage},
     {"range not numbers", {"loop", "--frames", "9", "--range", "a-b", "-o", "{dir}/f_#.png"}, "--range \"a-b\" is not A-B", kUsage},
+    {"slice past the last", {"loop", "--frames", "8", "--slice", "8/8", "-o", "{dir}/f_#.png"}, "--slice 8/8: I counts from 0, so of 8 slices it is 0 to 7", kUsage},
+    {"slice of no slices", {"loop", "--frames", "8", "--slice", "0/0", "-o", "{dir}/f_#.png"}, "--slice 0/0: N, the number of slices, is 1 or more", kUsage},
+    {"more slices than frames", {"loop", "--frames", "8", "--slice", "0/9", "-o", "{dir}/f_#.png"}, "--slice 0/9: 9 slices of a loop of 8 frames would leave some empty; at most 8", kUsage},
+    {"slice negative", {"loop", "--frames", "8", "--slice", "-1/4", "-o", "{dir}/f_#.png"}, "--slice -1/4: I counts from 0", kUsage},
+    {"slice malformed", {"loop", "--frames", "8", "--slice", "3", "-o", "{dir}/f_#.png"}, "--slice 3 is not I/N", kUsage},
+    {"slice of three numbers", {"loop", "--frames", "8", "--slice", "1/2/4", "-o", "{dir}/f_#.png"}, "--slice \"1/2/4\" is not I/N", kUsage},
+    {"slice and range", {"loop", "--frames", "8", "--slice", "0/2", "--range", "0-3", "-o", "{dir}/f_#.png"}, "--range and --slice both choose the frames to render", kUsage},
+    {"slice of a video", {"loop", "--frames", "4", "--slice", "0/2", "-o", "{dir}/l.mp4"}, "--slice chooses among frame files; a video holds the whole loop", kUsage},
+    {"skip-existing to standard output", {"loop", "--frames", "2", "--skip-existing", "-o", "-"}, "--skip-existing chooses among frame files; -o - writes the frames to standard output", kUsage},
+    {"claim of a video", {"loop", "--frames", "3", "--claim", "-o", "{dir}/l.mp4"}, "--claim chooses among frame files; a video holds the whole loop", kUsage},
+    {"claim given a value", {"loop", "--frames", "3", "--claim=maybe", "-o", "{dir}/f_#.png"}, "--claim is a switch and takes no value", kUsage},
     {"negative jobs", {"loop", "--frames", "9", "--jobs", "-1", "-o", "{dir}/f_#.png"}, "--jobs -1 is outside 0 to 256", kUsage},
     {"negative threads", With({"--threads", "-1"}), "--threads -1 is outside 0 to 1024", kUsage},
     {"more threads than a host would start", {"loop", "--frames", "2", "--threads", "5000", "-o", "{dir}/f_#.png"}, "--threads 5000 is outside 0 to 1024", kUsage},
@@ -266,7 +277,7 @@ TEST(BadInput, OutputNamesUpToTheLongestAreWritten) {
       {With(image, {Name(256, ".png")}), "File name too long"},
       {With(image, {"made/" + Name(256, ".png")}), "File name too long"},
       {With(image, {Nested(2500)}), "the path is longer than 4095 bytes"},
-      {With(image, {Nested(600)}), "it needs more new folders than vortelle makes for one job"},
+      {With(image, {Nested(1100)}), "it needs more new folders than vortelle makes for one job"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back().substr(0, 20) + "… (" + std::to_string(c.args.back().size()) + " bytes)");

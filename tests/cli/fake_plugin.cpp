@@ -10,6 +10,13 @@
 //                        processor and paints the 8-bit frame with the number
 //                        of distinct threads that ran them: the threads the
 //                        host paints a frame with
+//   FAKE_COUNT_THREADS  paints the 8-bit frame with the number of threads the
+//                       process has while it renders (Linux)
+//   FAKE_RENDER_LOG  appends the Animation Phase of each frame it renders, in
+//                    16.16 fixed point, as a line to the file named by
+//                    $FAKE_RENDER_LOG, takes 20 ms over it, and paints the
+//                    8-bit frame with the phase's low byte: which process
+//                    rendered which frame, and how often
 //   FAKE_SLOW_BANDS  renders big frames (16 megapixels or more) far slower
 //                    than small ones: no band for 0.7 s, then 8 bands 0.1 s
 //                    apart, then 0.6 s more before it returns
@@ -30,6 +37,19 @@
 #include "effect_api/pipl_keys.h"
 #include "effect_api/suites.h"
 #include "tests/cli/fake_colors.h"
+
+#ifdef FAKE_COUNT_THREADS
+#include <filesystem>
+#endif
+
+#ifdef FAKE_RENDER_LOG
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -74,6 +94,21 @@ PF_Err PaintColors(PF_LayerDef* output) {
 }
 #endif
 
+#if defined(FAKE_COUNT_PAINTERS) || defined(FAKE_COUNT_THREADS)
+// An opaque gray 8-bit frame of one value.
+PF_Err PaintCount(PF_LayerDef* output, size_t count) {
+  if (output->rowbytes / output->width != 4) return PF_Err_BAD_CALLBACK_PARAM;  // 8-bit worlds only
+  for (A_long y = 0; y < output->height; ++y) {
+    char* row = reinterpret_cast<char*>(output->data) + static_cast<std::ptrdiff_t>(y) * output->rowbytes;
+    for (A_long x = 0; x < output->width; ++x) {
+      row[x * 4] = static_cast<char>(255);
+      row[x * 4 + 1] = row[x * 4 + 2] = row[x * 4 + 3] = static_cast<char>(count);
+    }
+  }
+  return PF_Err_NONE;
+}
+#endif
+
 #ifdef FAKE_COUNT_PAINTERS
 struct Painters {
   std::mutex lock;
@@ -97,20 +132,43 @@ PF_Err PaintPainterCount(const PF_InData* in_data, PF_LayerDef* output) {
       PF_Iterations_ONCE_PER_PROCESSOR, &painters, NotePainter);
   basic->ReleaseSuite(kPFIterate8Suite, kPFIterate8SuiteVersion2);
   if (error != PF_Err_NONE) return error;
-  if (output->rowbytes / output->width != 4) return PF_Err_BAD_CALLBACK_PARAM;  // 8-bit worlds only
-  const auto count = static_cast<char>(painters.threads.size());
+  return PaintCount(output, painters.threads.size());
+}
+#endif
+
+#ifdef FAKE_COUNT_THREADS
+PF_Err PaintThreadCount(PF_LayerDef* output) {
+  size_t threads = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
+  return PaintCount(output, threads);
+}
+#endif
+
+#ifdef FAKE_RENDER_LOG
+PF_Err LogRender(const PF_ParamDef* phase, PF_LayerDef* output) {
+  const char* log = std::getenv("FAKE_RENDER_LOG");
+  if (!log || output->rowbytes / output->width != 4) return PF_Err_BAD_CALLBACK_PARAM;
+  // One write of a short line to a file opened for appending: whole lines,
+  // whatever other processes append at once.
+  const std::string line = std::to_string(phase->u.ad.value) + "\n";
+  const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
+  if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   for (A_long y = 0; y < output->height; ++y) {
     char* row = reinterpret_cast<char*>(output->data) + static_cast<std::ptrdiff_t>(y) * output->rowbytes;
     for (A_long x = 0; x < output->width; ++x) {
-      row[x * 4] = static_cast<char>(255);  // opaque gray
-      row[x * 4 + 1] = row[x * 4 + 2] = row[x * 4 + 3] = count;
+      row[x * 4] = static_cast<char>(255);
+      row[x * 4 + 1] = row[x * 4 + 2] = row[x * 4 + 3] = static_cast<char>(phase->u.ad.value & 0xFF);
     }
   }
   return PF_Err_NONE;
 }
 #endif
 
-EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef* output, void*) {
+EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
+                         PF_LayerDef* output, void*) {
+  (void)params;
   switch (cmd) {
     case PF_Cmd_GLOBAL_SETUP:
 #ifndef FAKE_NOT_DEEP
@@ -143,6 +201,10 @@ EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, P
       return PaintColors(output);
 #elif defined(FAKE_COUNT_PAINTERS)
       return PaintPainterCount(in_data, output);
+#elif defined(FAKE_COUNT_THREADS)
+      return PaintThreadCount(output);
+#elif defined(FAKE_RENDER_LOG)
+      return LogRender(params[1], output);
 #elif defined(FAKE_SLOW_BANDS)
       if (static_cast<long long>(output->width) * output->height >= 16000000) {
         const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };

@@ -2,10 +2,16 @@
 // options come from the loaded binary, not from a table of vortelle's own;
 // every command's help lists its options in groups, with units, ranges and
 // defaults.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "host_library/processor_count.h"
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {
@@ -28,6 +34,38 @@ TEST(Info, ShowsIdentityAndTheDeclaredParameters) {
                       "Directional         Directional|Swirl|Turbulence",
                       "12  Random Seed          --random-seed          slider        0 to 9999    0 to 9999     0",
                       "13  Animation Phase      --animation-phase      angle         any"});
+}
+
+bool WriteCgroupFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  file.flush();
+  return file.good();
+}
+
+// A CPU quota (a container's --cpus, Kubernetes' limits.cpu) counts as well
+// as the affinity mask: vortelle run in a cgroup of its own, allowed two
+// processors' time.
+TEST(Info, ProcessorsCountACgroupsCpuQuota) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a cgroup needs root";
+  bool v1 = false;
+  const std::vector<std::string> folders =
+      CpuQuotaFolders(ReadFile("/proc/self/mountinfo"), ReadFile("/proc/self/cgroup"), v1);
+  if (folders.empty()) GTEST_SKIP() << "no cgroup with a CPU controller is mounted here";
+  const std::string group = folders.front() + "/vortelle-test-" + std::to_string(getpid());
+  std::error_code error;
+  if (!std::filesystem::create_directory(group, error))
+    GTEST_SKIP() << "cannot make the cgroup " << group << ": " << error.message();
+  const bool quota = v1 ? WriteCgroupFile(group + "/cpu.cfs_period_us", "100000") &&
+                              WriteCgroupFile(group + "/cpu.cfs_quota_us", "200000")
+                        : WriteCgroupFile(group + "/cpu.max", "200000 100000");
+  RunResult run;
+  if (quota)
+    run = RunProgram("/bin/sh", {"-c", "echo $$ > " + group + "/cgroup.procs && exec " + VORTELLE_CLI + " info"});
+  std::filesystem::remove(group, error);  // once the process in it has ended
+  if (!quota) GTEST_SKIP() << "cannot set a CPU quota in " << group;
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectAll(run.out, {"Processors    " + std::to_string(std::min(2, ProcessorCount())) + " of this machine's"});
 }
 
 // The same declarations for programs (the guide's gallery reads them).

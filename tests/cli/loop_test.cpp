@@ -7,6 +7,7 @@
 
 #include "cli/frame_memory.h"
 #include "cli/param_text.h"
+#include "host_library/processor_count.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"
@@ -101,7 +102,7 @@ TEST(Loop, ThreadAndJobCountsDoNotChangeAByte) {
 // plug-in paints each frame with the number of threads the host ran its
 // once-per-processor iterations on.
 TEST(Loop, ThreadsSetHowManyThreadsPaint) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = ProcessorCount();
   const std::vector<std::string> tiny = {"--plugin", FAKE_PAINTER_COUNT, "--width", "4", "--height", "2", "--quiet"};
   struct Case {
     std::vector<std::string> options;
@@ -160,6 +161,50 @@ TEST(Loop, FramesInFlightFitInTheMemoryAvailable) {
   EXPECT_NE(run.err.find("a 30000x30000 frame at 32 bits needs about 28.8 GB of memory"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_TRUE(out.Files().empty());
+}
+
+// The defaults start threads for the processors the process may use, not
+// the machine's: under taskset -c 0 (as a farm's one-CPU task), one painter
+// and one frame in flight. The fake plug-ins paint what they see while they
+// render: the painters, and all the threads of the process, which are the
+// main thread, the painters and a thread per frame in flight (of which, with
+// several, some may not have started yet or have ended already).
+TEST(Loop, TheDefaultsStartAThreadPerProcessorTheProcessMayUse) {
+  if (RunProgram("/usr/bin/taskset", {"-c", "0", "true"}).status != 0) GTEST_SKIP() << "taskset -c 0 cannot run here";
+  const int cores = ProcessorCount();
+  struct Case {
+    const char* plugin;
+    std::vector<std::string> options;
+    bool oneCpu;
+    int least, most;  // painted
+  };
+  const Case cases[] = {
+      {FAKE_PAINTER_COUNT, {"render"}, true, 1, 1},
+      {FAKE_PAINTER_COUNT, {"loop", "--frames", "6"}, true, 1, 1},
+      {FAKE_THREAD_COUNT, {"render"}, true, 2, 2},
+      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, true, 3, 3},
+      {FAKE_THREAD_COUNT, {"render"}, false, 1 + cores, 1 + cores},
+      {FAKE_THREAD_COUNT, {"loop", "--frames", "6"}, false, 2 + cores, 1 + cores + std::min(cores, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plugin) + " " + c.options[0] + (c.oneCpu ? " under taskset -c 0" : ""));
+    const TempFolder out;
+    const bool loop = c.options.front() == "loop";
+    const std::vector<std::string> args = Concat(c.options, {"--plugin", c.plugin, "--width", "4", "--height", "2",
+                                                             "--quiet", "-o", out.Path(loop ? "f_#.png" : "f.png")});
+    const RunResult run = c.oneCpu ? RunProgram("/usr/bin/taskset", Concat({"-c", "0", VORTELLE_CLI}, args))
+                                   : RunVortelle(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(out.Files().size(), loop ? 6u : 1u);
+    for (const std::string& name : out.Files()) {
+      const std::vector<double> samples = ReadPng(out.Path(name)).samples;
+      ASSERT_EQ(samples, std::vector<double>(8, samples[0])) << name;
+      EXPECT_GE(samples[0], c.least) << name;
+      EXPECT_LE(samples[0], c.most) << name;
+    }
+  }
+  const RunResult info = RunProgram("/usr/bin/taskset", {"-c", "0", VORTELLE_CLI, "info"});
+  EXPECT_NE(info.out.find("Processors    1 of this machine's"), std::string::npos) << info.out;
 }
 
 }  // namespace

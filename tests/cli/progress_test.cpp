@@ -31,6 +31,20 @@ TEST(Progress, LongWorkShowsItsProgressOnATerminalOnly) {
   EXPECT_NE(shown.find("3/3 frames"), std::string::npos) << shown;
   EXPECT_NE(shown.find("in all"), std::string::npos) << shown;
   EXPECT_EQ(OnATerminal("loop --quiet --frames 3 --width 64 --height 64 -o " + folder.Path("f_#.png")), "");
+
+  // Frames left to others are not this process's work: of 5, 3 are there,
+  // and the line ends at 2 of 2 (its total drops as they are found).
+  for (const char* option : {"--skip-existing", "--claim"}) {
+    SCOPED_TRACE(option);
+    const TempFolder shared;
+    for (const char* name : {"f_0.png", "f_2.png", "f_3.png"}) WriteFile(shared.Path(name), "done");
+    shown = OnATerminal(std::string("loop ") + option + " --frames 5 --width 64 --height 64 -o " + shared.Path("f_#.png"));
+    std::string last;
+    const std::regex count("\\d+/\\d+ frames");
+    for (auto at = std::sregex_iterator(shown.begin(), shown.end(), count); at != std::sregex_iterator(); ++at)
+      last = at->str();
+    EXPECT_EQ(last, "2/2 frames") << shown;
+  }
 }
 
 // The percentages a progress line showed, in order.

@@ -56,6 +56,17 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   return temporary;
 }
 
+// Sends signal to child, which ends by it and leaves no temporary file in
+// folder.
+void EndBy(pid_t child, int signal, const std::string& folder) {
+  kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(Leftovers(folder), std::vector<std::string>{});
+}
+
 TEST(Signals, EndALoopWithoutLeavingTemporaryFiles) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -65,12 +76,7 @@ TEST(Signals, EndALoopWithoutLeavingTemporaryFiles) {
                                "--quiet", "-o", folder.Path("frames/f_####.exr")});
     ASSERT_TRUE(WaitFor(folder.Path("frames"), "f_0001.exr"));
     ASSERT_TRUE(WaitFor(folder.Path("frames"), "", ".tmp-"));  // caught while writing
-    kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Leftovers(folder.path()), std::vector<std::string>{});
+    EndBy(child, signal, folder.path());
     EXPECT_TRUE(fs::exists(folder.Path("frames/f_0001.exr")));  // finished frames stay
   }
 }
@@ -88,6 +94,36 @@ TEST(Signals, EndAVideoWithoutLeavingAPartialOne) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   // Nothing at all: the video's folder was made for it, and goes with it.
   EXPECT_EQ(FilesUnder(folder.path()), std::vector<std::string>{});
+}
+
+// --claim: the frames claimed and not finished are empty files, removed with
+// the temporary files; another process's claim is left alone, and so are
+// the finished frames.
+TEST(Signals, RemoveTheClaimsOfUnfinishedFrames) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const TempFolder folder;
+    fs::create_directory(folder.Path("frames"));
+    WriteFile(folder.Path("frames/f_0003.exr"), "");  // another's claim
+    const pid_t child = Start({"loop", "--frames", "5000", "--jobs", "2", "--width", "512", "--height", "512",
+                               "--quiet", "--claim", "-o", folder.Path("frames/f_####.exr")});
+    // The first frames finished, and more claimed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto finished = [&] {
+      std::error_code missing;
+      const auto size = fs::file_size(folder.Path("frames/f_0002.exr"), missing);
+      return !missing && size > 0;
+    };
+    while (!finished() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WaitFor(folder.Path("frames"), "", ".tmp-"));
+    EndBy(child, signal, folder.path());
+    std::vector<std::string> empty;
+    for (const std::string& name : FilesUnder(folder.Path("frames")))
+      if (fs::file_size(folder.Path("frames/" + name)) == 0) empty.push_back(name);
+    EXPECT_EQ(empty, std::vector<std::string>{"f_0003.exr"});
+    EXPECT_TRUE(finished());
+  }
 }
 
 }  // namespace
