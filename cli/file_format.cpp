@@ -86,11 +86,38 @@ std::string ListExtensions(bool video) {
   return JoinOr(extensions);
 }
 
-std::string ListFormatNames() {
+std::string ListFormatNames() { return JoinOr(FormatNameWords()); }
+
+std::vector<std::string> FormatNameWords() {
   std::vector<std::string> names;
   for (const FormatTraits& format : AllFormats())
     if (format.writable) names.push_back(format.name);
-  return JoinOr(names);
+  return names;
+}
+
+namespace {
+
+void AddOnce(std::vector<std::string>& words, const std::string& word) {
+  if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+}
+
+}  // namespace
+
+std::vector<std::string> DepthWords() {
+  std::vector<std::string> words;
+  for (const FormatTraits& format : AllFormats())
+    if (format.writable)
+      for (const DepthChoice& depth : format.depths) AddOnce(words, std::to_string(depth.bits));
+  std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+  return words;
+}
+
+std::vector<std::string> CompressionWords() {
+  std::vector<std::string> words;
+  for (const FormatTraits& format : AllFormats())
+    if (format.writable)
+      for (const char* compression : format.compressions) AddOnce(words, compression);
+  return words;
 }
 
 std::string DescribeDepths() {

@@ -66,18 +66,6 @@ void ExpectSamePixels(const std::string& a, const std::string& b) {
   EXPECT_TRUE(first.samples == second.samples) << a << " and " << b << " differ";
 }
 
-// The options a help lists in its option column ("  -o,--output FILE ...").
-std::set<std::string> HelpOptions(const std::string& help) {
-  std::set<std::string> options;
-  const std::regex name("(^|,)(--?[a-z][a-z0-9-]*)");
-  for (const std::string& line : Lines(help)) {
-    if (line.rfind("  -", 0) != 0) continue;
-    const std::string column = line.substr(2, line.find(' ', 2) - 2);
-    for (std::sregex_iterator it(column.begin(), column.end(), name), end; it != end; ++it) options.insert((*it)[2]);
-  }
-  return options;
-}
-
 // The options a manual page's text lists as entries ("       -o, --output FILE"),
 // not those its examples mention.
 std::set<std::string> ManOptions(const std::string& text) {
@@ -284,46 +272,15 @@ TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
   }
 }
 
-// COMPREPLY for the words of a command line, the last one being completed.
-std::vector<std::string> Complete(const std::string& script, const std::vector<std::string>& words) {
-  std::string array;
-  for (const std::string& word : words) array += " '" + word + "'";
-  const RunResult run = Shell("source '" + script + "' && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
-                              std::to_string(words.size() - 1) + " && _vortelle && printf '%s\\n' \"${COMPREPLY[@]}\"");
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> lines = Lines(run.out);
-  lines.erase(std::remove(lines.begin(), lines.end(), ""), lines.end());
-  return Sorted(lines);
-}
-
-TEST_F(UnpackedDeb, CompletionOffersCommandsOptionsAndPopupItems) {
+// The table of what completion offers is the cli tests' (Completion.*); here,
+// that the packaged script is made by the packaged program and plug-in: it
+// offers the looks the package ships and the plug-in's popup items.
+TEST_F(UnpackedDeb, CompletionOffersTheShippedLooksAndPopupItems) {
   const std::string script = Path("usr/share/bash-completion/completions/vortelle");
-  struct Case {
-    std::vector<std::string> words;
-    std::vector<std::string> offered;
-  };
-  const Case cases[] = {
-      {{"vortelle", "render", "--flow-type", ""}, {"Directional", "Swirl", "Turbulence"}},
-      {{"vortelle", "loop", "--flow-type", "t"}, {"Turbulence"}},
-      {{"vortelle", "render", "--flow-type", "=", "Sw"}, {"Swirl"}},
-      {{"vortelle", "--fit", ""}, {"cover", "stretch"}},  // plain vortelle renders
-      {{"vortelle", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "help", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "loop", "--fr"}, {"--frames"}},
-      {{"vortelle", "studio", "--po"}, {"--port"}},
-      {{"vortelle", "render", "--width", ""}, {}},
-  };
-  for (const Case& test : cases) {
-    std::string line;
-    for (const std::string& word : test.words) line += word + " ";
-    EXPECT_EQ(Complete(script, test.words), Sorted(test.offered)) << line;
-  }
-  // Every option of each command's help.
-  for (const char* command : {"render", "loop", "studio", "info"}) {
-    const std::vector<std::string> offered = Complete(script, {"vortelle", command, "-"});
-    for (const std::string& option : HelpOptions(RunVortelle({"help", command}).out))
-      EXPECT_NE(std::find(offered.begin(), offered.end(), option), offered.end()) << command << " " << option;
-  }
+  const TempFolder empty;
+  EXPECT_EQ(Complete(script, {"vortelle", "render", "--preset", ""}, empty.path()), ShippedPresets());
+  EXPECT_EQ(Complete(script, {"vortelle", "loop", "--flow-type", ""}, empty.path()),
+            std::vector<std::string>({"Directional", "Swirl", "Turbulence"}));
 }
 
 }  // namespace
