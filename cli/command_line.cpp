@@ -150,7 +150,9 @@ std::string PresetHelp() {
   std::string looks;
   for (size_t i = 0; i < names.size(); ++i) looks += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
   return "Effect values (and frame settings) from a JSON preset file, or a look that ships with vortelle by name" +
-         (looks.empty() ? std::string() : ": " + looks) + "; - reads standard input. Options given here win";
+         (looks.empty() ? std::string() : ": " + looks) +
+         ". A value with a path separator or a .json ending is a file; a bare name is a look, unless a file of "
+         "that name is in the working folder (a note says so); - reads standard input. Options given here win";
 }
 
 std::string Unit(const ParamDecl& decl) {
