@@ -4,6 +4,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/file_format.h"
+#include "cli/frame_pattern.h"
 #include "cli/param_text.h"
 #include "cli/plugin_search.h"
 #include "cli/preset_library.h"
@@ -138,7 +139,8 @@ std::string RenderOutputHelp() {
 }
 
 std::string LoopOutputHelp() {
-  std::string help = "Frame files (default vortelle_####.png): #### or %04d is the frame number, " +
+  std::string help = "Frame files (default vortelle_####.png): #### (or " + std::string(kPrintfFrameNumber) +
+                     ") is the frame number, " +
                      ListExtensions(false);
   if (!ListExtensions(true).empty()) help += "; or one looping video: " + ListExtensions(true);
   return help + ". - writes the frames to standard output one after another. Missing folders are made";
@@ -198,7 +200,7 @@ CLI::Option* AddText(CLI::App* app, const std::string& names, std::optional<std:
 
 void AddPluginOption(CLI::App* app, CommandLine& line) {
   app->add_option("--plugin", line.plugin,
-                  "The plug-in binary to drive (default: $VORTELLE_PLUGIN, else " + DefaultPluginFileName() + " " +
+                  "The plug-in binary to drive (default: " + PluginVariable() + ", else " + DefaultPluginFileName() + " " +
                       DescribePluginSearch() + ")")
       ->type_name("FILE")
       ->group(kPluginGroup);
