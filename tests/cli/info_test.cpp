@@ -159,5 +159,15 @@ TEST(Info, VersionNamesTheCommandAndThePluginOrWhyThePluginDidNotLoad) {
   }
 }
 
+// The manual page keeps the help's separate lines apart (roff would run them
+// together) and names the folder of looks among its files.
+TEST(Help, ManualPageKeepsTheHelpsLinesAndNamesTheLooksFolder) {
+  const RunResult run = RunVortelle({"help", "--man"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectAll(run.out, {"Bits per channel, by format:\n.br\nPNG 8 (default) or 16\n.br\nEXR 32 (float, default)",
+                      "EXR zip (default), piz, dwaa or none\n.br\nTIFF zip (default), lzw or none",
+                      ".SH FILES\n", ".I /usr/share/vortelle/presets/\nThe looks that ship, read by"});
+}
+
 }  // namespace
 }  // namespace vortelle::test
