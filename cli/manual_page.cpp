@@ -98,7 +98,7 @@ std::string ManualPage(const std::vector<CommandEntry>& commands) {
           "studio's Looks menu (a \\fIpresets\\fR folder beside vortelle comes first).\n";
   page += ".SH \"EXIT STATUS\"\n0 done, 1 failed (a one\\-line message on standard error), 2 the command line was "
           "not understood.\n";
-  page += ".SH \"SEE ALSO\"\n.BR ffmpeg (1);\nthe user guide, \\fI/usr/share/doc/vortelle/guide.md\\fR.\n";
+  page += ".SH \"SEE ALSO\"\n.BR ffmpeg (1);\nthe user guide, \\fI/usr/share/doc/vortelle/guide.html\\fR.\n";
   return page;
 }
 
