@@ -286,6 +286,17 @@ TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWin
   EXPECT_FALSE(fs::exists(wine.StartMenu("Vortelle")));
 }
 
+// The folder page says the effect goes to the host's folder whatever folder is
+// chosen, and the finish page says to restart After Effects.
+TEST_F(Packages, InstallerPagesSayWhereTheEffectGoesAndToRestartAfterEffects) {
+  const RunResult text = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_INSTALLER_TEXT, Installer(version_)});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* said : {"The effect itself, Vortelle.aex, always goes into the host's common plug-in folder",
+                           "Restart After Effects if it is running",
+                           "The guide is in the start menu's Vortelle folder."})
+    EXPECT_NE(text.out.find(said), std::string::npos) << said;
+}
+
 // "Put vortelle on the PATH" adds the folder to a PATH of any length, once,
 // and the uninstaller takes out exactly what was added.
 TEST_F(Packages, InstallerAddsToAPathOfAnyLengthOnceAndTheUninstallerTakesOutOnlyThatUnderWine) {
