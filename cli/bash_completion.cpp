@@ -33,7 +33,8 @@ std::string ValueArms(const CommandEntry& command, const std::vector<std::string
     std::string action;  // a number or a name: nothing to offer
     if (option.valueIsCommand) action = "_vortelle_words " + Words(commandNames) + "; ";
     else if (!option.values.empty()) action = "_vortelle_words " + Words(option.values) + "; ";
-    if (option.valueIsFile) action += "_vortelle_files" + (option.fileEnding.empty() ? "" : " " + Quoted(option.fileEnding)) + "; ";
+    if (option.valueIsFile)
+      action += "_vortelle_files" + (option.fileEnding.empty() ? "" : " " + Quoted(option.fileEnding)) + "; ";
     action += "return 0";
     for (const std::string& name : option.names)
       arms += "    " + Quoted(command.name + ":" + name) + ") " + action + " ;;\n";

@@ -96,7 +96,8 @@ std::string Version(const LoadedEffect* effect, const std::string& loadError) {
     return version + "plug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " +
            effect->path + "\n";
   const std::string notFound = "plug-in not found";
-  if (loadError.rfind(notFound, 0) == 0) return version + "plug-in: not found" + loadError.substr(notFound.size()) + "\n";
+  if (loadError.rfind(notFound, 0) == 0)
+    return version + "plug-in: not found" + loadError.substr(notFound.size()) + "\n";
   return version + "plug-in: did not load (" + loadError + ")\n";
 }
 

@@ -200,8 +200,8 @@ CLI::Option* AddText(CLI::App* app, const std::string& names, std::optional<std:
 
 void AddPluginOption(CLI::App* app, CommandLine& line) {
   app->add_option("--plugin", line.plugin,
-                  "The plug-in binary to drive (default: " + PluginVariable() + ", else " + DefaultPluginFileName() + " " +
-                      DescribePluginSearch() + ")")
+                  "The plug-in binary to drive (default: " + PluginVariable() + ", else " + DefaultPluginFileName() +
+                      " " + DescribePluginSearch() + ")")
       ->type_name("FILE")
       ->group(kPluginGroup);
 }

@@ -104,11 +104,14 @@ void AddOnce(std::vector<std::string>& words, const std::string& word) {
 }  // namespace
 
 std::vector<std::string> DepthWords() {
-  std::vector<std::string> words;
+  std::vector<int> bits;
   for (const FormatTraits& format : AllFormats())
     if (format.writable)
-      for (const DepthChoice& depth : format.depths) AddOnce(words, std::to_string(depth.bits));
-  std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+      for (const DepthChoice& depth : format.depths) bits.push_back(depth.bits);
+  std::sort(bits.begin(), bits.end());
+  bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
+  std::vector<std::string> words;
+  for (int b : bits) words.push_back(std::to_string(b));
   return words;
 }
 

@@ -41,7 +41,7 @@ std::string ListExtensions(bool video);
 std::string ListFormatNames();
 
 // The words --format, --depth and --compression take in this build, each
-// once, in table order (for completion).
+// once: formats and compressions in table order, depths from the smallest.
 std::vector<std::string> FormatNameWords();
 std::vector<std::string> DepthWords();
 std::vector<std::string> CompressionWords();

@@ -94,8 +94,8 @@ std::string ManualPage(const std::vector<CommandEntry>& commands) {
   page += ".SH FILES\n.TP\n.I " + Roff(DefaultPluginFileName()) + "\n" +
           Roff("The plug-in, looked for " + DescribePluginSearch()) +
           " (the package installs it as \\fI/usr/lib/vortelle/" + Roff(DefaultPluginFileName()) + "\\fR).\n";
-  page += ".TP\n.I /usr/share/vortelle/presets/\nThe looks that ship, read by \\fB\\-\\-preset\\fR \\fINAME\\fR and the "
-          "studio's Looks menu (a \\fIpresets\\fR folder beside vortelle comes first).\n";
+  page += ".TP\n.I /usr/share/vortelle/presets/\nThe looks that ship, read by \\fB\\-\\-preset\\fR "
+          "\\fINAME\\fR and the studio's Looks menu (a \\fIpresets\\fR folder beside vortelle comes first).\n";
   page += ".SH \"EXIT STATUS\"\n0 done, 1 failed (a one\\-line message on standard error), 2 the command line was "
           "not understood.\n";
   page += ".SH \"SEE ALSO\"\n.BR ffmpeg (1);\nthe user guide, \\fI/usr/share/doc/vortelle/guide.html\\fR.\n";

@@ -82,7 +82,8 @@ namespace {
 // The error for a name that is no look in folders; unknown says so.
 CliError UnknownLook(const std::string& name, const std::string& unknown, const std::vector<std::string>& folders) {
   const std::vector<std::string> names = ShippedPresetNames(folders);
-  if (!names.empty()) return UsageError(unknown + DidYouMean(ClosestNames(name, names)) + "; the looks are " + Listed(names));
+  if (!names.empty())
+    return UsageError(unknown + DidYouMean(ClosestNames(name, names)) + "; the looks are " + Listed(names));
   // None found: a folder that is there but cannot be listed is not "none installed".
   for (const std::string& folder : folders) {
     std::error_code error;

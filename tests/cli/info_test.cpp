@@ -137,8 +137,10 @@ TEST(Info, VersionNamesTheCommandAndThePluginOrWhyThePluginDidNotLoad) {
     int status;
   };
   const Case cases[] = {
-      {{"--version", "--plugin", folder.Path("none.so")}, {}, "plug-in: not found: " + folder.Path("none.so") + " (vortelle looks for ", 1},
-      {{"--plugin=" + folder.Path("bad.so"), "--version"}, {}, "plug-in: did not load (cannot load plug-in " + folder.Path("bad.so") + ": ", 1},
+      {{"--version", "--plugin", folder.Path("none.so")}, {},
+       "plug-in: not found: " + folder.Path("none.so") + " (vortelle looks for ", 1},
+      {{"--plugin=" + folder.Path("bad.so"), "--version"}, {},
+       "plug-in: did not load (cannot load plug-in " + folder.Path("bad.so") + ": ", 1},
       {{"--version"}, {"VORTELLE_PLUGIN=" + folder.Path("none.so")}, "plug-in: not found: " + folder.Path("none.so"), 1},
   };
   for (const Case& c : cases) {

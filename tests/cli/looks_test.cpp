@@ -74,7 +74,8 @@ TEST(Looks, AValueIsAFileOrALookByOneRuleAndMessagesNameTheLook) {
   WriteFile(folder.Path("silk"), "not json");                      // a file of a look's name, not a preset
   WriteFile(folder.Path("smoke"), "{\"Contrast\": 0.5}\n");        // a preset of a look's name
   WriteFile(folder.Path("mine"), "{\"Contrast\": 0.5}\n");         // a preset named like no look
-  const std::string lookPaths = "(--preset " + std::string(VORTELLE_CLI).substr(0, std::string(VORTELLE_CLI).rfind('/'));
+  const std::string program = VORTELLE_CLI;
+  const std::string lookPaths = "(--preset " + program.substr(0, program.rfind('/'));
   RunResult run = RunVortelle(With(kSmall, {"--contrast", "0.5", "-o", folder.Path("file.png")}));
   ASSERT_EQ(run.status, 0) << run.err;
   run = RunVortelle(With(kSmall, {"--preset", kSourcePresets + "/marble.json", "-o", folder.Path("marble.png")}));
