@@ -1,5 +1,7 @@
 #include "cli/bash_completion.h"
 
+#include <algorithm>
+
 namespace vortelle {
 namespace {
 
@@ -28,21 +30,25 @@ std::string ValueArms(const CommandEntry& command, const std::vector<std::string
   std::string arms;
   for (const OptionEntry& option : command.options) {
     if (option.valueName.empty() || option.names.front().front() != '-') continue;
-    std::string action = "return 0";  // a number or a name: nothing to offer
-    if (option.valueIsFile) action = "_vortelle_files; return 0";
-    else if (option.valueIsCommand) action = "_vortelle_words " + Words(commandNames) + "; return 0";
-    else if (!option.values.empty()) action = "_vortelle_words " + Words(option.values) + "; return 0";
+    std::string action;  // a number or a name: nothing to offer
+    if (option.valueIsCommand) action = "_vortelle_words " + Words(commandNames) + "; ";
+    else if (!option.values.empty()) action = "_vortelle_words " + Words(option.values) + "; ";
+    if (option.valueIsFile)
+      action += "_vortelle_files" + (option.fileEnding.empty() ? "" : " " + Quoted(option.fileEnding)) + "; ";
+    action += "return 0";
     for (const std::string& name : option.names)
       arms += "    " + Quoted(command.name + ":" + name) + ") " + action + " ;;\n";
   }
   return arms;
 }
 
-std::vector<std::string> OptionNames(const CommandEntry& command) {
+// The option names of the commands, each once, in the help's order.
+std::vector<std::string> OptionNames(const std::vector<const CommandEntry*>& commands) {
   std::vector<std::string> names;
-  for (const OptionEntry& option : command.options)
-    for (const std::string& name : option.names)
-      if (name.front() == '-') names.push_back(name);
+  for (const CommandEntry* command : commands)
+    for (const OptionEntry& option : command->options)
+      for (const std::string& name : option.names)
+        if (name.front() == '-' && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   return names;
 }
 
@@ -60,9 +66,14 @@ std::string BashCompletion(const std::vector<CommandEntry>& commands) {
       "    [[ ${word,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$word\")\n"
       "  done\n"
       "}\n\n"
+      "# Adds the files and folders that start with $cur; with an ending ($1),\n"
+      "# only the files that have it (in any case), and every folder.\n"
       "_vortelle_files() {\n"
+      "  local file\n"
       "  compopt -o filenames 2>/dev/null\n"
-      "  mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+      "  while IFS= read -r file; do\n"
+      "    [[ -z $1 || -d $file || ${file,,} == *\"${1,,}\" ]] && COMPREPLY+=(\"$file\")\n"
+      "  done < <(compgen -f -- \"$cur\")\n"
       "}\n\n"
       "_vortelle() {\n"
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\"\" command=\"\" i\n"
@@ -88,14 +99,12 @@ std::string BashCompletion(const std::vector<CommandEntry>& commands) {
       "  esac\n"
       "  if [[ $cur == -* ]]; then\n"
       "    case $command in\n";
-  const std::vector<std::string> own = OptionNames(commands.front());
   for (size_t i = 1; i < commands.size(); ++i) {
-    std::vector<std::string> names = OptionNames(commands[i]);
-    if (commands[i].name == "render") {  // also what plain `vortelle` takes
-      script += "      ''|render) _vortelle_words " + Words(names) + " " + Words(own) + " ;;\n";
+    if (commands[i].name == "render") {  // also what plain `vortelle` takes, with its own options
+      script += "      ''|render) _vortelle_words " + Words(OptionNames({&commands[i], &commands.front()})) + " ;;\n";
       continue;
     }
-    script += "      " + commands[i].name + ") _vortelle_words " + Words(names) + " ;;\n";
+    script += "      " + commands[i].name + ") _vortelle_words " + Words(OptionNames({&commands[i]})) + " ;;\n";
   }
   script +=
       "    esac\n"

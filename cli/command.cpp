@@ -68,7 +68,7 @@ bool AsksForHelpOrVersion(const std::vector<std::string>& args) {
 std::string ExplainLoadFailure(const std::string& message) {
   if (message.rfind("plug-in not found", 0) != 0) return message;
   return message + " (vortelle looks for " + DefaultPluginFileName() + " " + DescribePluginSearch() +
-         "; name another with --plugin FILE or $VORTELLE_PLUGIN)";
+         "; name another with --plugin FILE or " + PluginVariable() + ")";
 }
 
 void Help(CLI::App& app, const CommandLine& line, const LoadedEffect* effect, const std::string& loadError) {
@@ -90,12 +90,25 @@ void Help(CLI::App& app, const CommandLine& line, const LoadedEffect* effect, co
                    "; the commands are render, loop, studio, info and help");
 }
 
-std::string Version(const LoadedEffect* effect) {
-  std::string version = "vortelle " VORTELLE_VERSION "\n";
+// The program's version and the plug-in's, or why the plug-in did not load.
+std::string Version(const LoadedEffect* effect, const std::string& loadError) {
+  const std::string version = "vortelle " VORTELLE_VERSION "\n";
   if (effect)
-    version += "plug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " +
-               effect->path + "\n";
-  return version;
+    return version + "plug-in " + effect->identity.name + " " + DescribeVersion(effect->identity.version) + ", " +
+           effect->path + "\n";
+  const std::string notFound = "plug-in not found";
+  if (loadError.rfind(notFound, 0) == 0)
+    return version + "plug-in: not found" + loadError.substr(notFound.size()) + "\n";
+  return version + "plug-in: did not load (" + loadError + ")\n";
+}
+
+// The first word of args beside --version and --plugin FILE, or "" when none.
+std::optional<std::string> BesideVersion(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--plugin") ++i;
+    else if (args[i] != "--version" && args[i].rfind("--plugin=", 0) != 0) return args[i];
+  }
+  return std::nullopt;
 }
 
 int Fail(const std::string& message, int status) {
@@ -133,8 +146,10 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
     std::fputs(HelpText(app, command).c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::fputs(Version(effect ? &*effect : nullptr).c_str(), stdout);
-    return 0;
+    if (const std::optional<std::string> extra = BesideVersion(given))
+      return Fail("--version takes no other arguments, not " + Quoted(*extra), kExitUsage);
+    std::fputs(Version(effect ? &*effect : nullptr, loadError).c_str(), stdout);
+    return effect ? 0 : kExitFailed;
   } catch (const CLI::ParseError& error) {
     return Fail(ExplainParseError(error), kExitUsage);
   } catch (const CliError& error) {

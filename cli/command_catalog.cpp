@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/file_format.h"
+#include "cli/preset_library.h"
+
 namespace vortelle {
 namespace {
 
@@ -29,9 +32,19 @@ OptionEntry Entry(const CLI::Option& option, const CommandLine& line, const std:
     entry.valueIsCommand = entry.valueName == "COMMAND";
     if (entry.valueName.find('|') != std::string::npos) entry.values = SplitAlternatives(entry.valueName);
   }
-  // An effect option of a popup takes its item names.
   if (!option.get_lnames().empty()) {
     const std::string longName = "--" + option.get_lnames().front();
+    // Values from fixed lists: the formats this build writes, and the looks
+    // beside this vortelle as well as preset files.
+    if (longName == "--format") entry.values = FormatNameWords();
+    if (longName == "--depth") entry.values = DepthWords();
+    if (longName == "--compression") entry.values = CompressionWords();
+    if (longName == "--preset") {
+      entry.values = ShippedPresetNames(ShippedPresetFolders());
+      entry.valueIsFile = true;
+      entry.fileEnding = ".json";
+    }
+    // An effect option of a popup takes its item names.
     for (size_t i = 0; i < line.effectOptions.size() && i < decls.size(); ++i)
       if (line.effectOptions[i] == longName && decls[i].kind == ParamKind::kPopup) entry.values = decls[i].items;
   }

@@ -21,6 +21,7 @@ struct OptionEntry {
   std::string group;                // "Frame", "Output", ...
   std::vector<std::string> values;  // the words the value may be: popup items, "stretch|cover"'s
   bool valueIsFile = false;         // FILE and PATTERN: a path
+  std::string fileEnding;           // ".json": only such files (and folders) are offered
   bool valueIsCommand = false;      // help's COMMAND
 };
 

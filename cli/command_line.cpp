@@ -4,6 +4,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/file_format.h"
+#include "cli/frame_pattern.h"
 #include "cli/param_text.h"
 #include "cli/plugin_search.h"
 #include "cli/preset_library.h"
@@ -138,7 +139,8 @@ std::string RenderOutputHelp() {
 }
 
 std::string LoopOutputHelp() {
-  std::string help = "Frame files (default vortelle_####.png): #### or %04d is the frame number, " +
+  std::string help = "Frame files (default vortelle_####.png): #### (or " + std::string(kPrintfFrameNumber) +
+                     ") is the frame number, " +
                      ListExtensions(false);
   if (!ListExtensions(true).empty()) help += "; or one looping video: " + ListExtensions(true);
   return help + ". - writes the frames to standard output one after another. Missing folders are made";
@@ -150,7 +152,9 @@ std::string PresetHelp() {
   std::string looks;
   for (size_t i = 0; i < names.size(); ++i) looks += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
   return "Effect values (and frame settings) from a JSON preset file, or a look that ships with vortelle by name" +
-         (looks.empty() ? std::string() : ": " + looks) + "; - reads standard input. Options given here win";
+         (looks.empty() ? std::string() : ": " + looks) +
+         ". A value with a path separator or a .json ending is a file; a bare name is a look, unless a file of "
+         "that name is in the working folder (a note says so); - reads standard input. Options given here win";
 }
 
 std::string Unit(const ParamDecl& decl) {
@@ -196,8 +200,8 @@ CLI::Option* AddText(CLI::App* app, const std::string& names, std::optional<std:
 
 void AddPluginOption(CLI::App* app, CommandLine& line) {
   app->add_option("--plugin", line.plugin,
-                  "The plug-in binary to drive (default: $VORTELLE_PLUGIN, else " + DefaultPluginFileName() + " " +
-                      DescribePluginSearch() + ")")
+                  "The plug-in binary to drive (default: " + PluginVariable() + ", else " + DefaultPluginFileName() +
+                      " " + DescribePluginSearch() + ")")
       ->type_name("FILE")
       ->group(kPluginGroup);
 }

@@ -86,11 +86,41 @@ std::string ListExtensions(bool video) {
   return JoinOr(extensions);
 }
 
-std::string ListFormatNames() {
+std::string ListFormatNames() { return JoinOr(FormatNameWords()); }
+
+std::vector<std::string> FormatNameWords() {
   std::vector<std::string> names;
   for (const FormatTraits& format : AllFormats())
     if (format.writable) names.push_back(format.name);
-  return JoinOr(names);
+  return names;
+}
+
+namespace {
+
+void AddOnce(std::vector<std::string>& words, const std::string& word) {
+  if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+}
+
+}  // namespace
+
+std::vector<std::string> DepthWords() {
+  std::vector<int> bits;
+  for (const FormatTraits& format : AllFormats())
+    if (format.writable)
+      for (const DepthChoice& depth : format.depths) bits.push_back(depth.bits);
+  std::sort(bits.begin(), bits.end());
+  bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
+  std::vector<std::string> words;
+  for (int b : bits) words.push_back(std::to_string(b));
+  return words;
+}
+
+std::vector<std::string> CompressionWords() {
+  std::vector<std::string> words;
+  for (const FormatTraits& format : AllFormats())
+    if (format.writable)
+      for (const char* compression : format.compressions) AddOnce(words, compression);
+  return words;
 }
 
 std::string DescribeDepths() {

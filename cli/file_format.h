@@ -40,6 +40,12 @@ std::string ListExtensions(bool video);
 // "png, exr, tiff, jpeg, mp4, ...": the --format names this build takes.
 std::string ListFormatNames();
 
+// The words --format, --depth and --compression take in this build, each
+// once: formats and compressions in table order, depths from the smallest.
+std::vector<std::string> FormatNameWords();
+std::vector<std::string> DepthWords();
+std::vector<std::string> CompressionWords();
+
 // Help text for --depth and --compression, from the table.
 std::string DescribeDepths();
 std::string DescribeCompressions();

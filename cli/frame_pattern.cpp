@@ -41,7 +41,8 @@ FramePattern ParseFramePattern(const std::string& pattern) {
     }
   }
   if (!found)
-    throw UsageError("output pattern " + Quoted(pattern) + " has no frame number: write #### or %04d where it goes");
+    throw UsageError("output pattern " + Quoted(pattern) + " has no frame number: write #### (or " +
+                     std::string(kPrintfFrameNumber) + ") where it goes");
   return parsed;
 }
 

@@ -14,6 +14,14 @@ struct FramePattern {
   int digits = 0;      // zero-padded width; numbers wider than this are kept whole
 };
 
+// printf's form of a four-digit frame number as help and messages show it; a
+// .bat file for cmd must double its percent sign, as cmd eats a single one.
+#ifdef _WIN32
+inline constexpr const char* kPrintfFrameNumber = "%04d, %%04d in a .bat file";
+#else
+inline constexpr const char* kPrintfFrameNumber = "%04d";
+#endif
+
 // Throws UsageError when the pattern has no frame number or more than one.
 FramePattern ParseFramePattern(const std::string& pattern);
 

@@ -68,6 +68,7 @@ std::string InfoJson(const LoadedEffect& effect) {
                             {"matchName", id.matchName},
                             {"category", id.category},
                             {"version", DescribeVersion(id.version)},
+                            {"versionStage", DescribeVersionStage(id.version)},
                             {"processors", ProcessorCount()},
                             {"params", params}};
   return info.dump(2) + "\n";

@@ -115,6 +115,7 @@ std::string InfoReport(const LoadedEffect& effect) {
       {"Category", id.category},
       {"Kind", FourCharCode(id.kind)},
       {"Version", DescribeVersion(id.version)},
+      {"Stage, build", DescribeVersionStage(id.version) + " (of the version word " + Hex(id.version) + ")"},
       {"Out flags", DescribeOutFlags(id.outFlags)},
       {"Out flags 2", DescribeOutFlags2(id.outFlags2)},
       {"Entry point", id.entryPoint},

@@ -22,6 +22,7 @@
 #include "cli/preset.h"
 #include "cli/preset_library.h"
 #include "cli/progress.h"
+#include "cli/shown_text.h"
 #include "cli/video_output.h"
 
 namespace vortelle {
@@ -36,7 +37,16 @@ constexpr const char* kPathSeparators = "/";
 Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
   if (!line.preset) return {};
   if (line.preset->empty()) throw UsageError("--preset needs a file name or a look's name (- for standard input)");
-  return ReadPreset(PresetPath(*line.preset, ShippedPresetFolders()), effect.decls);
+  const PresetSource source = ResolvePreset(*line.preset, ShippedPresetFolders());
+  if (source.fileOverLook && !line.quiet)
+    std::fprintf(stderr, "vortelle: note: --preset %s reads the file of that name in the working folder, not the "
+                 "look (--preset %s reads the look)\n", Cut(*line.preset).c_str(), source.lookPath.c_str());
+  try {
+    return ReadPreset(source.path, effect.decls);
+  } catch (const CliError& error) {
+    if (source.look.empty()) throw;
+    throw CliError(error.what() + LookHint(source), error.status());
+  }
 }
 
 void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, const ParamValues& values,

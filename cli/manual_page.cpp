@@ -45,11 +45,17 @@ std::string Paragraphs(const std::string& text) {
   return out;
 }
 
+// The help's own line breaks (one line per format under --depth) stay breaks.
 std::string Option(const OptionEntry& option) {
   std::string head;
   for (const std::string& name : option.names) head += (head.empty() ? "" : ", ") + ("\\fB" + Roff(name) + "\\fR");
   if (!option.valueName.empty()) head += " \\fI" + Roff(option.valueName) + "\\fR";
-  return ".TP\n" + head + "\n" + Roff(option.description) + ".\n";
+  std::string description;
+  for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+    end = option.description.find('\n', start);
+    description += (start == 0 ? "" : "\n.br\n") + Roff(option.description.substr(start, end - start));
+  }
+  return ".TP\n" + head + "\n" + description + ".\n";
 }
 
 std::string Options(const CommandEntry& command) {
@@ -88,9 +94,11 @@ std::string ManualPage(const std::vector<CommandEntry>& commands) {
   page += ".SH FILES\n.TP\n.I " + Roff(DefaultPluginFileName()) + "\n" +
           Roff("The plug-in, looked for " + DescribePluginSearch()) +
           " (the package installs it as \\fI/usr/lib/vortelle/" + Roff(DefaultPluginFileName()) + "\\fR).\n";
+  page += ".TP\n.I /usr/share/vortelle/presets/\nThe looks that ship, read by \\fB\\-\\-preset\\fR "
+          "\\fINAME\\fR and the studio's Looks menu (a \\fIpresets\\fR folder beside vortelle comes first).\n";
   page += ".SH \"EXIT STATUS\"\n0 done, 1 failed (a one\\-line message on standard error), 2 the command line was "
           "not understood.\n";
-  page += ".SH \"SEE ALSO\"\n.BR ffmpeg (1);\nthe user guide, \\fI/usr/share/doc/vortelle/guide.md\\fR.\n";
+  page += ".SH \"SEE ALSO\"\n.BR ffmpeg (1);\nthe user guide, \\fI/usr/share/doc/vortelle/guide.html\\fR.\n";
   return page;
 }
 

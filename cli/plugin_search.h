@@ -20,4 +20,8 @@ std::string FindDefaultPlugin();
 // The places for a message: "beside the vortelle program, then ...".
 std::string DescribePluginSearch();
 
+// VORTELLE_PLUGIN as this system's shell writes it: "%VORTELLE_PLUGIN%" in
+// cmd on Windows, "$VORTELLE_PLUGIN" elsewhere.
+std::string PluginVariable();
+
 }  // namespace vortelle

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/cli_error.h"
+#include "cli/shown_text.h"
 #include "cli/suggest.h"
 #include "cli/utf8_files.h"
 #include "host_library/plugin_module.h"
@@ -76,22 +77,60 @@ bool IsPresetName(const std::string& value) {
   return !value.empty() && value != "-" && value.find_first_of("/\\") == std::string::npos && !EndsWithJson(value);
 }
 
-std::string LookPath(const std::string& name, const std::vector<std::string>& folders) {
-  if (const std::string path = FindLook(name, folders); !path.empty()) return path;
+namespace {
+
+// The error for a name that is no look in folders; unknown says so.
+CliError UnknownLook(const std::string& name, const std::string& unknown, const std::vector<std::string>& folders) {
   const std::vector<std::string> names = ShippedPresetNames(folders);
-  const std::string unknown = "there is no look called \"" + name + "\"";
-  if (names.empty()) throw UsageError(unknown + ": none are installed (looked in " + Listed(folders) + ")");
-  throw UsageError(unknown + DidYouMean(ClosestNames(name, names)) + "; the looks are " + Listed(names));
+  if (!names.empty())
+    return UsageError(unknown + DidYouMean(ClosestNames(name, names)) + "; the looks are " + Listed(names));
+  // None found: a folder that is there but cannot be listed is not "none installed".
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    std::filesystem::directory_iterator(FsPath(folder), error);
+    if (error && error != std::errc::no_such_file_or_directory)
+      return CliError(unknown + ": the folder of looks " + folder + " cannot be read (" + error.message() + ")");
+  }
+  return UsageError(unknown + ": none are installed (looked in " + Listed(folders) + ")");
 }
 
-std::string PresetPath(const std::string& value, const std::vector<std::string>& folders) {
+}  // namespace
+
+std::string LookPath(const std::string& name, const std::vector<std::string>& folders) {
+  if (const std::string path = FindLook(name, folders); !path.empty()) return path;
+  throw UnknownLook(name, "there is no look called " + Quoted(name), folders);
+}
+
+PresetSource ResolvePreset(const std::string& value, const std::vector<std::string>& folders) {
+  PresetSource source{value, "", "", false};
+  if (value == "-") return source;
   std::error_code error;
-  if (!IsPresetName(value) || std::filesystem::exists(FsPath(value), error)) return value;
-  try {
-    return LookPath(value, folders);
-  } catch (const CliError& unknown) {
-    throw UsageError("--preset " + value + " is not a file, and " + unknown.what());
+  if (!IsPresetName(value)) {
+    // marble.json, ./marble.json: a file, though its name may be a look's.
+    const std::string stem = Utf8Path(FsPath(value).stem());
+    if (EndsWithJson(value) && IsPresetName(stem)) source.lookPath = FindLook(stem, folders);
+    if (!source.lookPath.empty()) source.look = stem;
+    return source;
   }
+  source.lookPath = FindLook(value, folders);
+  if (!source.lookPath.empty()) {
+    // A file of the look's name is read instead (a note says so); a folder of
+    // that name is no preset, so the look is meant.
+    source.look = value;
+    source.fileOverLook = std::filesystem::is_regular_file(FsPath(value), error);
+    if (!source.fileOverLook) source.path = source.lookPath;
+    return source;
+  }
+  if (std::filesystem::exists(FsPath(value), error)) return source;
+  throw UnknownLook(value, "--preset " + Quoted(value) + " is neither a file nor a look", folders);
+}
+
+std::string LookHint(const PresetSource& source) {
+  if (source.look.empty()) return "";
+  if (source.fileOverLook)
+    return "; this is the file " + Cut(source.path) + " in the working folder, not the look (--preset " +
+           source.lookPath + ")";
+  return "; the look " + Cut(source.look) + " is --preset " + Cut(source.look);
 }
 
 }  // namespace vortelle

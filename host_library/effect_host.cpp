@@ -147,13 +147,12 @@ std::string DescribeVersion(uint32_t version) {
   const uint32_t major = ((version >> 26) & 0xFu) << 3 | ((version >> 19) & 7u);
   const uint32_t minor = (version >> 15) & 0xFu;
   const uint32_t fix = (version >> 11) & 0xFu;
-  const uint32_t stage = (version >> 9) & 3u;
-  const uint32_t build = version & 0x1FFu;
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(fix);
+}
+
+std::string DescribeVersionStage(uint32_t version) {
   static const char* const kStages[] = {"develop", "alpha", "beta", "release"};
-  std::string text = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(fix);
-  if (stage != static_cast<uint32_t>(PF_Stage_RELEASE))
-    text += std::string(" (") + kStages[stage] + ", build " + std::to_string(build) + ")";
-  return text;
+  return std::string(kStages[(version >> 9) & 3u]) + ", build " + std::to_string(version & 0x1FFu);
 }
 
 }  // namespace vortelle

@@ -96,8 +96,11 @@ PixelFrame RenderDeclaredFrame(const LoadedEffect& effect, int32_t width, int32_
 // "PF_Err_INTERNAL_STRUCT_DAMAGED (512)" and the like, for messages.
 std::string DescribeError(PF_Err error);
 
-// "1.0.0" (and the stage and build when not a release), from a PF_VERSION word.
+// "1.0.0", from a PF_VERSION word: the version a person reads.
 std::string DescribeVersion(uint32_t version);
+
+// The word's stage and build, "develop, build 1" (for the plug-in's report).
+std::string DescribeVersionStage(uint32_t version);
 
 // The largest width or height this host renders, like After Effects.
 inline constexpr int32_t kMaxFrameSize = 30000;

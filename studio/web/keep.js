@@ -3,6 +3,7 @@
 // and presets in the command line's JSON.
 
 import { getJson, postJson } from './api.js';
+import { withFrame } from './look.js';
 
 const pollMs = 150;
 
@@ -201,10 +202,12 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
 
   // A preset from a file or a look by name: its look, and its depth for the
   // export when it holds one.
-  async function loadPreset(label, request) {
+  // A preset file brings its own frame; a look that ships keeps the frame the
+  // page has, as options given on the command line win over a --preset's.
+  async function loadPreset(label, request, keepFrame = false) {
     try {
       const { look, depth: presetDepth } = await postJson('/api/preset/load', await request());
-      adopt(look);
+      adopt(keepFrame ? withFrame(effect, look, current().frame) : look);
       if (presetDepth) {
         givenDepth = presetDepth;
         fillDepths();
@@ -233,7 +236,7 @@ export function createKeep({ effect, current, settings, adopt, report, ok }) {
     const name = looks.value;
     looks.value = '';
     if (!name) return;
-    await loadPreset(name, async () => ({ name }));
+    await loadPreset(name, async () => ({ name }), true);
   });
 
   // A path the user typed stays, its extension following the format; the

@@ -256,16 +256,16 @@ test('a saved preset is vortelle\'s preset, and loading it brings the look back'
   await page.close();
 });
 
-test('the Looks menu loads a look that ships by name: the picture of vortelle render --preset NAME', async () => {
+test('the Looks menu loads a look that ships by name, in the frame the page has: the picture of vortelle render --preset NAME', async () => {
   const page = await open({ hash: '#width=320&height=180' });
   const offered = await page.locator('#preset-look option').evaluateAll((nodes) => nodes.map((n) => n.value));
   assert.ok(effect.looks.length >= 5, 'the studio offers the looks');
   assert.deepEqual(offered, ['', ...effect.looks]);
 
+  // The frame set on the page wins over the look's own (1920x1080), as --width and --height win over --preset's.
   await page.selectOption('#preset-look', 'storm');
-  // The preset brings its own frame; back to a small one, the look's values stay.
   await page.waitForFunction(() => JSON.parse(document.getElementById('preview').dataset.look || '{}').values?.['flow-type'] === 'Turbulence');
-  await setFrame(page, 320, 180);
+  assert.deepEqual([await page.inputValue('#frame-width'), await page.inputValue('#frame-height')], ['320', '180']);
   await page.waitForFunction(() => {
     const canvas = document.getElementById('preview');
     const drawn = JSON.parse(canvas.dataset.look || '{}');

@@ -4,6 +4,7 @@
 // defaults.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -154,10 +155,57 @@ TEST(Help, ListsTheOptionsOfWhicheverPluginIsLoadedOrSaysWhyNone) {
   ExpectNone(run.out, {"--scale NUMBER"});
 }
 
-TEST(Info, VersionNamesTheCommandAndThePlugin) {
-  const RunResult run = RunVortelle({"--version"});
+// A person reads "1.0.0"; the version word's stage and build are in info,
+// under their own name.
+TEST(Info, VersionNamesTheCommandAndThePluginOrWhyThePluginDidNotLoad) {
+  RunResult run = RunVortelle({"--version"});
   ASSERT_EQ(run.status, 0) << run.err;
-  ExpectAll(run.out, {"vortelle 1.0.0", "plug-in Vortelle 1.0.0 (develop, build 1)"});
+  EXPECT_EQ(run.out, "vortelle 1.0.0\nplug-in Vortelle 1.0.0, " + std::string(VORTELLE_PLUGIN_SO) + "\n");
+  run = RunVortelle({"info"});
+  ExpectAll(run.out, {"Version       1.0.0\n", "Stage, build  develop, build 1 (of the version word 0x00080001)"});
+  EXPECT_EQ(nlohmann::json::parse(RunVortelle({"info", "--json"}).out)["versionStage"], "develop, build 1");
+
+  const TempFolder folder;
+  WriteFile(folder.Path("bad.so"), "not a plug-in");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string out;  // the plug-in line
+    int status;
+  };
+  const Case cases[] = {
+      {{"--version", "--plugin", folder.Path("none.so")}, {},
+       "plug-in: not found: " + folder.Path("none.so") + " (vortelle looks for ", 1},
+      {{"--plugin=" + folder.Path("bad.so"), "--version"}, {},
+       "plug-in: did not load (cannot load plug-in " + folder.Path("bad.so") + ": ", 1},
+      {{"--version"}, {"VORTELLE_PLUGIN=" + folder.Path("none.so")}, "plug-in: not found: " + folder.Path("none.so"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    run = RunVortelle(c.args, RunOptions{"", c.env, ""});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.rfind("vortelle 1.0.0\n" + c.out, 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  }
+  // Other words beside --version are refused, as anywhere.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--version", "render"}, {"--version", "--width", "5"}, {"--version", "two\nlines"}}) {
+    run = RunVortelle(args);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("vortelle: --version takes no other arguments, not \"", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+// The manual page keeps the help's separate lines apart (roff would run them
+// together) and names the folder of looks among its files.
+TEST(Help, ManualPageKeepsTheHelpsLinesAndNamesTheLooksFolder) {
+  const RunResult run = RunVortelle({"help", "--man"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectAll(run.out, {"Bits per channel, by format:\n.br\nPNG 8 (default) or 16\n.br\nEXR 32 (float, default)",
+                      "EXR zip (default), piz, dwaa or none\n.br\nTIFF zip (default), lzw or none",
+                      ".SH FILES\n", ".I /usr/share/vortelle/presets/\nThe looks that ship, read by"});
 }
 
 }  // namespace

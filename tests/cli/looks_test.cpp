@@ -1,10 +1,12 @@
 // The looks that ship: `--preset NAME` finds presets/NAME.json beside vortelle
 // (or in ../share/vortelle/presets, where the Debian package puts them) and
 // renders exactly what the file's path renders; anything that looks like a
-// path, or names an existing file, stays a file; an unknown name is one line
-// naming the looks.
+// path is a file, a bare name a look unless a file of that name is there;
+// an unknown name is one line naming the looks.
 #include <algorithm>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -62,31 +64,59 @@ TEST(Looks, ANameRendersWhatItsFileRendersAndEachFileIsWhatSavePresetWrites) {
   EXPECT_EQ(ReadPng(folder.Path("upper.png")).samples, ReadPng(folder.Path("marble-name.png")).samples);
 }
 
-TEST(Looks, PathsAndExistingFilesStayFilesAndAnUnknownNameListsTheLooks) {
+// One rule: a value with a path separator or a .json ending is a file; a
+// bare name is a look, unless a file of that name is in the working folder,
+// which is read instead with a note; a folder of a look's name is no preset.
+// Messages about a file that a look's name could mean name the look.
+TEST(Looks, AValueIsAFileOrALookByOneRuleAndMessagesNameTheLook) {
   const TempFolder folder;
-  WriteFile(folder.Path("marble"), "not json");  // a file of a look's name, in the working folder
-  std::string looks;
-  for (const std::string& look : SourceLooks()) looks += look + " ";
+  std::filesystem::create_directory(folder.Path("marble"));        // a folder of a look's name
+  WriteFile(folder.Path("silk"), "not json");                      // a file of a look's name, not a preset
+  WriteFile(folder.Path("smoke"), "{\"Contrast\": 0.5}\n");        // a preset of a look's name
+  WriteFile(folder.Path("mine"), "{\"Contrast\": 0.5}\n");         // a preset named like no look
+  const std::string program = VORTELLE_CLI;
+  const std::string lookPaths = "(--preset " + program.substr(0, program.rfind('/'));
+  RunResult run = RunVortelle(With(kSmall, {"--contrast", "0.5", "-o", folder.Path("file.png")}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunVortelle(With(kSmall, {"--preset", kSourcePresets + "/marble.json", "-o", folder.Path("marble.png")}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string longName(300, 'a');
   struct Case {
-    std::string value;
-    std::vector<std::string> message;  // parts of the one line on standard error
+    std::vector<std::string> value;  // --preset VALUE, and any more options
+    std::string renders;             // the picture it makes ("" for none)
+    std::vector<std::string> err;    // parts of the one line on standard error (none: it is empty)
     int status;
   };
   const Case cases[] = {
-      {"marbel", {"--preset marbel is not a file, and there is no look called \"marbel\" (did you mean marble?); "
-                  "the looks are "}, 2},
-      {"marble", {"preset marble is not valid JSON"}, 1},
-      {"./marble.json", {"cannot read preset ./marble.json"}, 1},
-      {"silk.json", {"cannot read preset silk.json"}, 1},
-      {"sub/silk", {"cannot read preset sub/silk"}, 1},
+      {{"marble"}, "marble.png", {}, 0},
+      {{"smoke"}, "file.png", {"note: --preset smoke reads the file of that name in the working folder, not the look " +
+                               lookPaths + "/presets/smoke.json reads the look)"}, 0},
+      {{"smoke", "--quiet"}, "file.png", {}, 0},
+      {{"mine"}, "file.png", {}, 0},
+      {{"silk", "--quiet"}, "", {"preset silk is not valid JSON", "; this is the file silk in the working folder, not the look " +
+                      lookPaths + "/presets/silk.json)"}, 1},
+      {{"marble.json"}, "", {"cannot read preset marble.json: ", "; the look marble is --preset marble"}, 1},
+      {{"./Silk.JSON"}, "", {"cannot read preset ./Silk.JSON", "; the look Silk is --preset Silk"}, 1},
+      {{"sub/silk"}, "", {"cannot read preset sub/silk: "}, 1},
+      {{"marbel"}, "", {"--preset \"marbel\" is neither a file nor a look (did you mean marble?); the looks are "}, 2},
+      {{longName}, "", {"--preset \"" + std::string(60, 'a') + "…\" is neither a file nor a look; the looks are "}, 2},
+      {{"two\nlines"}, "", {"--preset \"two\\nlines\" is neither a file nor a look; the looks are "}, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    const RunResult run = RunVortelle(With(kSmall, {"--preset", c.value, "-o", "a.png"}), folder.path());
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    for (const std::string& part : c.message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("a.png")));
+    SCOPED_TRACE(c.value.front());
+    std::filesystem::remove(folder.Path("a.png"));
+    std::vector<std::string> args = With(kSmall, {"--preset"});
+    args = With(With(args, c.value), {"-o", "a.png"});
+    run = RunVortelle(args, folder.path());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.err.empty() ? 0 : 1) << run.err;
+    EXPECT_LT(run.err.size(), 300u) << run.err;
+    for (const std::string& part : c.err) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    if (c.renders.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(folder.Path("a.png")));
+    } else if (std::filesystem::exists(folder.Path("a.png"))) {
+      EXPECT_EQ(ReadPng(folder.Path("a.png")).samples, ReadPng(folder.Path(c.renders)).samples);
+    }
   }
   const RunResult unknown = RunVortelle(With(kSmall, {"--preset", "nothing-like-it"}), folder.path());
   for (const std::string& look : SourceLooks()) EXPECT_NE(unknown.err.find(look), std::string::npos) << unknown.err;
@@ -120,8 +150,26 @@ TEST(Looks, AreFoundInShareBesideTheProgramsFolderAfterTheOneBesideIt) {
   std::filesystem::remove_all(root.Path("share"));
   run = RunProgram(program, With(kSmall, {"--preset", "calm"}), options);
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("there is no look called \"calm\": none are installed (looked in "), std::string::npos)
+  EXPECT_NE(run.err.find("--preset \"calm\" is neither a file nor a look: none are installed (looked in "),
+            std::string::npos)
       << run.err;
+
+  // A folder of looks that is there but cannot be listed is said to be so.
+  std::filesystem::create_directories(root.Path("share/vortelle"));
+  WriteFile(root.Path("share/vortelle/presets"), "");
+  run = RunProgram(program, With(kSmall, {"--preset", "calm"}), options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--preset \"calm\" is neither a file nor a look: the folder of looks " +
+                         root.Path("share/vortelle/presets") + " cannot be read (Not a directory)"),
+            std::string::npos)
+      << run.err;
+  if (geteuid() == 0) return;  // root reads a folder without read permission
+  std::filesystem::remove(root.Path("share/vortelle/presets"));
+  std::filesystem::create_directories(root.Path("share/vortelle/presets"));
+  std::filesystem::permissions(root.Path("share/vortelle/presets"), std::filesystem::perms::none);
+  run = RunProgram(program, With(kSmall, {"--preset", "calm"}), options);
+  std::filesystem::permissions(root.Path("share/vortelle/presets"), std::filesystem::perms::owner_all);
+  EXPECT_NE(run.err.find("cannot be read (Permission denied)"), std::string::npos) << run.err;
 }
 
 }  // namespace

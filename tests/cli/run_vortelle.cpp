@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +33,34 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
     names.push_back(std::filesystem::relative(entry.path(), folder).string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> Complete(const std::string& script, const std::vector<std::string>& words,
+                                  const std::string& folder) {
+  std::string array;
+  for (const std::string& word : words) array += " '" + word + "'";
+  const RunResult run = RunProgram("/bin/bash", {"-c", "source '" + script + "' && COMP_WORDS=(" + array +
+                                                           ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
+                                                           " && _vortelle && printf '%s\\n' \"${COMPREPLY[@]}\""},
+                                   folder);
+  if (run.status != 0) throw std::runtime_error("the completion failed: " + run.err);
+  std::vector<std::string> offered;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) offered.push_back(line);
+  return offered;
+}
+
+std::set<std::string> HelpOptions(const std::string& help) {
+  std::set<std::string> options;
+  const std::regex name("(^|,)(--?[a-z][a-z0-9-]*)");
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  -", 0) != 0) continue;
+    const std::string column = line.substr(2, line.find(' ', 2) - 2);
+    for (std::sregex_iterator it(column.begin(), column.end(), name), end; it != end; ++it) options.insert((*it)[2]);
+  }
+  return options;
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {

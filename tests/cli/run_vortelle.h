@@ -1,6 +1,7 @@
 // Running a built vortelle as a user would, and a fresh folder per test.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ class TempFolder {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
+
+// What a bash completion script offers (COMPREPLY, in its order, each as
+// often as offered) for the words typed, the last being completed, in folder.
+std::vector<std::string> Complete(const std::string& script, const std::vector<std::string>& words,
+                                  const std::string& folder = "");
+
+// The options a help lists in its option column ("  -o,--output FILE ...").
+std::set<std::string> HelpOptions(const std::string& help);
 
 // Every file and folder under folder, as paths relative to it, sorted.
 std::vector<std::string> FilesUnder(const std::string& folder);

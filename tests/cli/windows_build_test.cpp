@@ -164,6 +164,24 @@ TEST_F(WindowsBuild, FillsInTheSystemsMessageForAPlugInItCannotLoad) {
   }
 }
 
+// Messages and help write what cmd takes: %VORTELLE_PLUGIN%, and a frame
+// number a .bat file does not eat.
+TEST_F(WindowsBuild, SpeaksCmdsLanguage) {
+  const TempFolder folder;
+  RunResult run = RunProgram(WindowsVortelle(), {"info", "--plugin", "none.aex"}, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("name another with --plugin FILE or %VORTELLE_PLUGIN%)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("MediaCore\\Vortelle and MediaCore folders"), std::string::npos) << run.err;
+  run = RunProgram(WindowsVortelle(), {"loop", "--frames", "2", "-o", "frames.png"}, folder.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("has no frame number: write #### (or %04d, %%04d in a .bat file) where it goes"),
+            std::string::npos) << run.err;
+  run = RunProgram(WindowsVortelle(), {"help", "loop"});
+  EXPECT_NE(run.out.find("%%04d in a .bat file) is the frame number"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("%VORTELLE_PLUGIN%"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("$VORTELLE_PLUGIN"), std::string::npos) << run.out;
+}
+
 // One frame spread over the Windows build's own threads, under Wine.
 TEST_F(WindowsBuild, SpreadsAFrameOverThreadsWithTheLinuxBytes) {
   const TempFolder folder;

@@ -237,7 +237,9 @@ TEST(HostRender, AboutTextComesFromTheEffect) {
 }
 
 TEST(HostRender, VersionWordsDecodeLikeTheHost) {
-  EXPECT_EQ(DescribeVersion(0x00080001u), "1.0.0 (develop, build 1)");
+  EXPECT_EQ(DescribeVersion(0x00080001u), "1.0.0");
+  EXPECT_EQ(DescribeVersionStage(0x00080001u), "develop, build 1");
+  EXPECT_EQ(DescribeVersionStage(0x00091E04u), "release, build 4");
   EXPECT_EQ(DescribeVersion(0x00091E04u), "1.2.3");
   EXPECT_EQ(DescribeVersion(0x04380600u), "15.0.0");
 }

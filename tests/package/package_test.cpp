@@ -67,18 +67,6 @@ void ExpectSamePixels(const std::string& a, const std::string& b) {
   EXPECT_TRUE(first.samples == second.samples) << a << " and " << b << " differ";
 }
 
-// The options a help lists in its option column ("  -o,--output FILE ...").
-std::set<std::string> HelpOptions(const std::string& help) {
-  std::set<std::string> options;
-  const std::regex name("(^|,)(--?[a-z][a-z0-9-]*)");
-  for (const std::string& line : Lines(help)) {
-    if (line.rfind("  -", 0) != 0) continue;
-    const std::string column = line.substr(2, line.find(' ', 2) - 2);
-    for (std::sregex_iterator it(column.begin(), column.end(), name), end; it != end; ++it) options.insert((*it)[2]);
-  }
-  return options;
-}
-
 // The options a manual page's text lists as entries ("       -o, --output FILE"),
 // not those its examples mention.
 std::set<std::string> ManOptions(const std::string& text) {
@@ -148,10 +136,67 @@ TEST_F(Packages, AgreeOnTheVersionWithVortelleAndThePlugin) {
 
   // The plug-in vortelle loaded reports the same version word.
   const RunResult run = RunVortelle({"--version"});
-  EXPECT_NE(run.out.find("\nplug-in Vortelle " + version_ + " "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nplug-in Vortelle " + version_ + ", "), std::string::npos) << run.out;
+}
+
+// ---- stripped binaries, their debug information beside ------------------
+
+std::string Sections(const std::string& file) {
+  const RunResult run = RunProgram("/usr/bin/objdump", {"-h", file});
+  EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+  return run.out;
+}
+
+// Every PE and ELF file a package ships has no .debug_* section and names its
+// debug file; the debug archive in dist/ holds that file, debug sections and all.
+TEST_F(Packages, ShipStrippedBinariesWhoseDebugInformationIsInTheDebugArchive) {
+  const TempFolder unpacked;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "' && dpkg-deb -x '" + Deb(version_) + "' deb && tar xf '" +
+                  Dist("Vortelle-" + version_ + "-debug.tar.xz") + "'", RunOptions{unpacked.path(), {}, ""}).status, 0);
+  const std::string zip = unpacked.Path("Vortelle-" + version_ + "-win64/");
+  const std::string debug = unpacked.Path("Vortelle-" + version_ + "-debug/");
+  const std::pair<std::string, std::string> shipped[] = {
+      {zip + "vortelle.exe", debug + "win64/vortelle.exe.debug"},
+      {zip + "Vortelle.aex", debug + "win64/Vortelle.aex.debug"},
+      {unpacked.Path("deb/usr/bin/vortelle"), debug + "amd64/vortelle.debug"},
+      {unpacked.Path("deb/usr/lib/vortelle/Vortelle.so"), debug + "amd64/Vortelle.so.debug"},
+  };
+  for (const auto& [binary, debugFile] : shipped) {
+    SCOPED_TRACE(binary);
+    const std::string sections = Sections(binary);
+    EXPECT_EQ(sections.find(" .debug_"), std::string::npos) << sections;
+    EXPECT_NE(sections.find(" .gnu_debuglink "), std::string::npos) << sections;
+    ASSERT_TRUE(fs::is_regular_file(debugFile));
+    EXPECT_NE(Sections(debugFile).find(" .debug_info "), std::string::npos);
+  }
+}
+
+// The guide as a page a browser shows, beside its pictures, in both packages;
+// it points to no file that no package holds.
+TEST_F(Packages, BothHoldTheGuideAsHtmlBesideItsPictures) {
+  const TempFolder unpacked;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "' && dpkg-deb -x '" + Deb(version_) + "' deb",
+                  RunOptions{unpacked.path(), {}, ""}).status, 0);
+  for (const std::string& folder :
+       {unpacked.Path("Vortelle-" + version_ + "-win64/"), unpacked.Path("deb/usr/share/doc/vortelle/")}) {
+    SCOPED_TRACE(folder);
+    const std::string page = ReadFile(folder + "guide.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<table>"), std::string::npos);
+    EXPECT_EQ(page.find("README"), std::string::npos);
+    const std::regex picture("src=\"(gallery/[^\"]+)\"");
+    int pictures = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it, ++pictures)
+      EXPECT_TRUE(fs::is_regular_file(folder + (*it)[1].str())) << (*it)[1];
+    EXPECT_GT(pictures, 60);
+  }
 }
 
 // ---- the Windows installer under Wine ------------------------------------
+
+const char kUninstallKey[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vortelle";
+const char kEnvironmentKey[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const char kPluginFolder[] = "Adobe/Common/Plug-ins/7.0/MediaCore/Vortelle";
 
 class WinePrefix {
  public:
@@ -167,15 +212,27 @@ class WinePrefix {
     if (!value.empty()) args.insert(args.end(), {"/v", value});
     return Wine(args);
   }
+  // The system PATH, whole.
+  std::string Path() const {
+    const std::string out = Registry(kEnvironmentKey, "Path").out;
+    const std::string type = "REG_EXPAND_SZ    ";
+    const size_t at = out.find(type);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find_first_of("\r\n", at);
+    return out.substr(at + type.size(), end == std::string::npos ? std::string::npos : end - at - type.size());
+  }
+  void SetPath(const std::string& path) const {
+    ASSERT_EQ(Wine({"reg", "add", kEnvironmentKey, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", path, "/f"}).status, 0);
+  }
+  std::string StartMenu(const std::string& path) const {
+    return folder_.path() + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/" + path;
+  }
 
  private:
   TempFolder folder_;
   std::vector<std::string> env_;
 };
 
-const char kUninstallKey[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vortelle";
-const char kEnvironmentKey[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-const char kPluginFolder[] = "Adobe/Common/Plug-ins/7.0/MediaCore/Vortelle";
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -208,6 +265,20 @@ TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWin
     EXPECT_NE(key.out.find(value), std::string::npos) << key.out;
   EXPECT_NE(key.out.find("DisplayVersion    REG_SZ    " + version_), std::string::npos) << key.out;
   EXPECT_NE(wine.Registry(kEnvironmentKey, "Path").out.find("C:\\Program Files\\Vortelle"), std::string::npos);
+  // Its size counts the effect in the host's folder as well as the program's folder.
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(wine.ProgramFiles("Vortelle")))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  const std::uintmax_t programKb = bytes / 1024;
+  bytes += fs::file_size(plugin);
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(key.out, size, std::regex("EstimatedSize    REG_DWORD    0x([0-9a-fA-F]+)"))) << key.out;
+  const std::uintmax_t estimatedKb = std::stoull(size[1], nullptr, 16);
+  EXPECT_GE(estimatedKb, bytes / 1024 - 8) << "program folder alone: " << programKb << " KB";
+  EXPECT_LE(estimatedKb, bytes / 1024 + 64);
+  // The guide, readable where it lands, and in the start menu.
+  EXPECT_TRUE(fs::is_regular_file(wine.ProgramFiles("Vortelle/guide.html")));
+  EXPECT_TRUE(fs::is_regular_file(wine.StartMenu("Vortelle/Vortelle guide.lnk")));
 
   // The installed vortelle.exe finds the installed effect by itself and paints the Linux build's pixels.
   const TempFolder pictures;
@@ -235,6 +306,93 @@ TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWin
   EXPECT_TRUE(fs::is_directory(wine.ProgramFiles("Adobe/Common/Plug-ins/7.0/MediaCore")));  // shared: kept
   EXPECT_NE(wine.Registry(kUninstallKey).status, 0);
   EXPECT_EQ(wine.Registry(kEnvironmentKey, "Path").out, pathBefore);
+  EXPECT_FALSE(fs::exists(wine.StartMenu("Vortelle")));
+}
+
+// The folder page says the effect goes to the host's folder whatever folder is
+// chosen, and the finish page says to restart After Effects.
+TEST_F(Packages, InstallerPagesSayWhereTheEffectGoesAndToRestartAfterEffects) {
+  const RunResult text = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_INSTALLER_TEXT, Installer(version_)});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* said : {"The effect itself, Vortelle.aex, always goes into the host's common plug-in folder",
+                           "Restart After Effects if it is running",
+                           "The guide is in the start menu's Vortelle folder."})
+    EXPECT_NE(text.out.find(said), std::string::npos) << said;
+}
+
+// "Put vortelle on the PATH" adds the folder to a PATH of any length, once,
+// and the uninstaller takes out exactly what was added.
+TEST_F(Packages, InstallerAddsToAPathOfAnyLengthOnceAndTheUninstallerTakesOutOnlyThatUnderWine) {
+  const WinePrefix wine;
+  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const std::string folder = "C:\\Program Files\\Vortelle";
+  const auto longPath = [](size_t length) {
+    std::string path = "C:\\windows\\system32;C:\\windows";
+    for (int tool = 1; path.size() < length; ++tool) path += ";C:\\Program Files\\Workstation Tool " + std::to_string(tool) + "\\bin";
+    return path;
+  };
+  struct Case {
+    std::string name, before, installed;  // the PATH before, and once installed
+  };
+  const Case cases[] = {
+      {"short", "C:\\windows\\system32;C:\\windows", "C:\\windows\\system32;C:\\windows;" + folder},
+      {"about 1,000 characters", longPath(1000), longPath(1000) + ";" + folder},
+      {"over 4,000 characters", longPath(4100), longPath(4100) + ";" + folder},
+      {"a trailing ;", "C:\\windows\\system32;C:\\windows;", "C:\\windows\\system32;C:\\windows;" + folder + ";"},
+      {"the entry already there", "C:\\windows;" + folder + ";C:\\Tools", "C:\\windows;" + folder + ";C:\\Tools"},
+      {"the entry in another case", "C:\\windows;c:\\program files\\vortelle", "C:\\windows;c:\\program files\\vortelle"},
+  };
+  ASSERT_GT(cases[1].before.size(), 1000u);
+  ASSERT_GT(cases[2].before.size(), 4000u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wine.SetPath(c.before);
+    ASSERT_EQ(wine.Path(), c.before);
+    const RunResult install = RunProgram(Installer(version_), {"/S"}, wine.Options());
+    EXPECT_EQ(install.status, 0) << install.err;
+    wine.WaitForPrograms();
+    EXPECT_EQ(wine.Path(), c.installed);
+    const RunResult uninstall = RunProgram(wine.ProgramFiles("Vortelle/uninstall.exe"), {"/S"}, wine.Options());
+    EXPECT_EQ(uninstall.status, 0) << uninstall.err;
+    wine.WaitForPrograms();
+    EXPECT_EQ(wine.Path(), c.before);
+  }
+}
+
+// An install into another folder replaces the one before: one copy, on the
+// PATH once, listed once; uninstalling it leaves nothing behind.
+TEST_F(Packages, InstallingIntoASecondFolderReplacesTheFirstUnderWine) {
+  const WinePrefix wine;
+  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const std::string pathBefore = wine.Path();
+  const std::string root = wine.ProgramFiles("../");
+  ASSERT_EQ(RunProgram(Installer(version_), {"/S", "/D=C:\\First"}, wine.Options()).status, 0);
+  wine.WaitForPrograms();
+  ASSERT_TRUE(fs::is_regular_file(root + "First/vortelle.exe"));
+  ASSERT_EQ(RunProgram(Installer(version_), {"/S", "/D=C:\\Second"}, wine.Options()).status, 0);
+  wine.WaitForPrograms();
+
+  EXPECT_FALSE(fs::exists(root + "First"));
+  EXPECT_TRUE(fs::is_regular_file(root + "Second/vortelle.exe"));
+  EXPECT_EQ(wine.Path(), pathBefore + ";C:\\Second");
+  EXPECT_NE(wine.Registry(kUninstallKey, "InstallLocation").out.find("C:\\Second"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(wine.ProgramFiles(std::string(kPluginFolder) + "/Vortelle.aex")));
+  const RunResult version = RunProgram(root + "Second/vortelle.exe", {"--version"}, wine.Options());
+  EXPECT_NE(version.out.find("MediaCore\\Vortelle\\Vortelle.aex"), std::string::npos) << version.out << version.err;
+  // The zip's first way: the effect straight in MediaCore\, which vortelle.exe finds too.
+  const std::string installed = wine.ProgramFiles(std::string(kPluginFolder) + "/Vortelle.aex");
+  const std::string direct = wine.ProgramFiles(std::string(kPluginFolder) + "/../Vortelle.aex");
+  fs::rename(installed, direct);
+  const RunResult moved = RunProgram(root + "Second/vortelle.exe", {"--version"}, wine.Options());
+  EXPECT_NE(moved.out.find("MediaCore\\Vortelle.aex"), std::string::npos) << moved.out << moved.err;
+  fs::rename(direct, installed);
+
+  ASSERT_EQ(RunProgram(root + "Second/uninstall.exe", {"/S"}, wine.Options()).status, 0);
+  wine.WaitForPrograms();
+  EXPECT_FALSE(fs::exists(root + "Second"));
+  EXPECT_FALSE(fs::exists(wine.ProgramFiles(kPluginFolder)));
+  EXPECT_NE(wine.Registry(kUninstallKey).status, 0);
+  EXPECT_EQ(wine.Path(), pathBefore);
 }
 
 // ---- the Debian package ---------------------------------------------------
@@ -250,9 +408,10 @@ TEST_F(Packages, DebHoldsEachFileWhereTheSystemLooksAndSuggestsItsHelpers) {
   for (const char* file :
        {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/share/man/man1/vortelle.1.gz",
         "./usr/share/bash-completion/completions/vortelle", "./usr/share/doc/vortelle/copyright",
-        "./usr/share/doc/vortelle/changelog.gz"})
+        "./usr/share/doc/vortelle/changelog.gz", "./usr/share/doc/vortelle/guide.html"})
     EXPECT_NE(contents.out.find(std::string(" ") + file + "\n"), std::string::npos) << file << " missing:\n" << contents.out;
-  const RunResult fields = RunProgram("/usr/bin/dpkg-deb", {"-f", Deb(version_), "Depends", "Suggests"});
+  const RunResult fields = RunProgram("/usr/bin/dpkg-deb", {"-f", Deb(version_), "Depends", "Recommends", "Suggests"});
+  EXPECT_NE(fields.out.find("Recommends: bash-completion"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Depends: libc6"), std::string::npos) << fields.out;  // from dpkg-shlibdeps
   EXPECT_NE(fields.out.find("Suggests: ffmpeg, chromium"), std::string::npos) << fields.out;
 }
@@ -307,46 +466,15 @@ TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
   }
 }
 
-// COMPREPLY for the words of a command line, the last one being completed.
-std::vector<std::string> Complete(const std::string& script, const std::vector<std::string>& words) {
-  std::string array;
-  for (const std::string& word : words) array += " '" + word + "'";
-  const RunResult run = Shell("source '" + script + "' && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
-                              std::to_string(words.size() - 1) + " && _vortelle && printf '%s\\n' \"${COMPREPLY[@]}\"");
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> lines = Lines(run.out);
-  lines.erase(std::remove(lines.begin(), lines.end(), ""), lines.end());
-  return Sorted(lines);
-}
-
-TEST_F(UnpackedDeb, CompletionOffersCommandsOptionsAndPopupItems) {
+// The table of what completion offers is the cli tests' (Completion.*); here,
+// that the packaged script is made by the packaged program and plug-in: it
+// offers the looks the package ships and the plug-in's popup items.
+TEST_F(UnpackedDeb, CompletionOffersTheShippedLooksAndPopupItems) {
   const std::string script = Path("usr/share/bash-completion/completions/vortelle");
-  struct Case {
-    std::vector<std::string> words;
-    std::vector<std::string> offered;
-  };
-  const Case cases[] = {
-      {{"vortelle", "render", "--flow-type", ""}, {"Directional", "Swirl", "Turbulence"}},
-      {{"vortelle", "loop", "--flow-type", "t"}, {"Turbulence"}},
-      {{"vortelle", "render", "--flow-type", "=", "Sw"}, {"Swirl"}},
-      {{"vortelle", "--fit", ""}, {"cover", "stretch"}},  // plain vortelle renders
-      {{"vortelle", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "help", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "loop", "--fr"}, {"--frames"}},
-      {{"vortelle", "studio", "--po"}, {"--port"}},
-      {{"vortelle", "render", "--width", ""}, {}},
-  };
-  for (const Case& test : cases) {
-    std::string line;
-    for (const std::string& word : test.words) line += word + " ";
-    EXPECT_EQ(Complete(script, test.words), Sorted(test.offered)) << line;
-  }
-  // Every option of each command's help.
-  for (const char* command : {"render", "loop", "studio", "info"}) {
-    const std::vector<std::string> offered = Complete(script, {"vortelle", command, "-"});
-    for (const std::string& option : HelpOptions(RunVortelle({"help", command}).out))
-      EXPECT_NE(std::find(offered.begin(), offered.end(), option), offered.end()) << command << " " << option;
-  }
+  const TempFolder empty;
+  EXPECT_EQ(Complete(script, {"vortelle", "render", "--preset", ""}, empty.path()), ShippedPresets());
+  EXPECT_EQ(Complete(script, {"vortelle", "loop", "--flow-type", ""}, empty.path()),
+            std::vector<std::string>({"Directional", "Swirl", "Turbulence"}));
 }
 
 }  // namespace
