@@ -116,22 +116,11 @@ std::string ParamJson(const ParamRow& row) {
   return p + "}";
 }
 
-// The version as a host describes the effect's: "1.0.0", with the stage and
-// build before a release ("1.0.0 (develop, build 1)").
-std::string VersionText() {
-  std::string text = kVersionText;
-  if (VORTELLE_STAGE != PF_Stage_RELEASE) {
-    const char* const stages[] = {"develop", "alpha", "beta"};
-    text += std::string(" (") + stages[VORTELLE_STAGE] + ", build " + std::to_string(VORTELLE_BUILD) + ")";
-  }
-  return text;
-}
-
 std::string EffectJson() {
   std::string params = "{\"index\":0,\"name\":\"Input\",\"type\":\"layer\"}";
   for (const ParamRow& row : kParamTable) params += "," + ParamJson(row);
   return std::string("{\"name\":") + Quoted(kEffectName) + ",\"matchName\":" + Quoted(kMatchName) +
-         ",\"category\":" + Quoted(kCategory) + ",\"version\":" + Quoted(VersionText().c_str()) +
+         ",\"category\":" + Quoted(kCategory) + ",\"version\":" + Quoted(kVersionText) +
          ",\"vortelle\":" + Quoted(VORTELLE_WEB_VERSION) + ",\"kernel\":" +
          Quoted(SimdLevelName(BestSimdLevel())) + ",\"roles\":{\"offset\":" + std::to_string(kOffset) +
          ",\"seed\":" + std::to_string(kRandomSeed) + ",\"phase\":" + std::to_string(kAnimationPhase) +
