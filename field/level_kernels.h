@@ -3,6 +3,8 @@
 // type, so no function compiled for one level is shared with another.
 #pragma once
 
+
+
 #include <cstring>
 
 #include "field/fluid_kernel.h"
@@ -81,22 +83,21 @@ void GrayRow(const FrameConstants& frame, float y, float rw, int32_t first, int3
       if (n == L::kCount) L::Store(gray + i, g);
       else StorePartial<L>(gray + i, g, n);
     }
-    LeaveWideState<L>();
-    return;
-  }
-  for (int32_t start = 0; start < count; start += kBlock) {
-    const int32_t in_block = count - start < kBlock ? count - start : kBlock;
-    alignas(64) float flowed_x[kBlock], flowed_y[kBlock];
-    for (int32_t i = 0; i < in_block; i += L::kCount) {
-      const fluid_kernel::FlowedPoint<L> p = fluid_kernel::Flow<L>(ColumnsX<L>(rw, first + start + i), row_y, frame);
-      L::Store(flowed_x + i, p.x), L::Store(flowed_y + i, p.y);
-    }
-    for (int32_t i = 0; i < in_block; i += L::kCount) {
-      const int32_t n = in_block - i < L::kCount ? in_block - i : L::kCount;
-      const fluid_kernel::FlowedPoint<L> p{L::Load(flowed_x + i), L::Load(flowed_y + i)};
-      const F g = fluid_kernel::GrayOfFlowed<L>(ColumnsX<L>(rw, first + start + i), row_y, p, frame);
-      if (n == L::kCount) L::Store(gray + start + i, g);
-      else StorePartial<L>(gray + start + i, g, n);
+  } else {
+    for (int32_t start = 0; start < count; start += kBlock) {
+      const int32_t in_block = count - start < kBlock ? count - start : kBlock;
+      alignas(64) float flowed_x[kBlock], flowed_y[kBlock];
+      for (int32_t i = 0; i < in_block; i += L::kCount) {
+        const fluid_kernel::FlowedPoint<L> p = fluid_kernel::Flow<L>(ColumnsX<L>(rw, first + start + i), row_y, frame);
+        L::Store(flowed_x + i, p.x), L::Store(flowed_y + i, p.y);
+      }
+      for (int32_t i = 0; i < in_block; i += L::kCount) {
+        const int32_t n = in_block - i < L::kCount ? in_block - i : L::kCount;
+        const fluid_kernel::FlowedPoint<L> p{L::Load(flowed_x + i), L::Load(flowed_y + i)};
+        const F g = fluid_kernel::GrayOfFlowed<L>(ColumnsX<L>(rw, first + start + i), row_y, p, frame);
+        if (n == L::kCount) L::Store(gray + start + i, g);
+        else StorePartial<L>(gray + start + i, g, n);
+      }
     }
   }
   LeaveWideState<L>();
