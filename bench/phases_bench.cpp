@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,14 +37,6 @@ constexpr Output kOutputs[] = {{"tiff", 8}, {"png", 8}, {"exr", 32}};
 
 void Label(benchmark::State& state, const std::string& what, int threads) {
   state.SetLabel(what + ", " + std::to_string(threads) + (threads == 1 ? " thread" : " threads"));
-}
-
-ImageSettings Settings(const Output& output, int threads) {
-  ImageSettings settings;
-  settings.format = FormatNamed(output.format);
-  settings.depth = output.depth;
-  settings.threads = threads;
-  return settings;
 }
 
 // One loaded effect per thread count, as a command with --threads loads it.
@@ -92,18 +84,28 @@ void BM_Render(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RenderEffectFrame(effect, values, kWidth, kHeight, depth));
 }
 
-PixelFrame FrameFor(const ImageSettings& settings) {
-  const LoadedEffect& effect = Effect(1);
-  return RenderEffectFrame(effect, DefaultValues(effect.decls, kWidth, kHeight), kWidth, kHeight,
-                           RenderDepth(settings));
-}
+// The file settings and the frame of a BM_Encode or BM_Write case, labelled.
+struct FileCase {
+  ImageSettings settings;
+  PixelFrame frame;
+};
 
-void BM_Encode(benchmark::State& state) {
+FileCase MakeFileCase(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const Output& output = kOutputs[state.range(1)];
   Label(state, std::string(output.format) + " " + std::to_string(output.depth) + "-bit", threads);
-  const ImageSettings settings = Settings(output, threads);
-  const PixelFrame frame = FrameFor(settings);
+  FileCase c;
+  c.settings.format = FormatNamed(output.format);
+  c.settings.depth = output.depth;
+  c.settings.threads = threads;
+  const LoadedEffect& effect = Effect(1);
+  c.frame = RenderEffectFrame(effect, DefaultValues(effect.decls, kWidth, kHeight), kWidth, kHeight,
+                              RenderDepth(c.settings));
+  return c;
+}
+
+void BM_Encode(benchmark::State& state) {
+  const auto [settings, frame] = MakeFileCase(state);
   std::FILE* file = std::tmpfile();
   for (auto _ : state) {
     std::rewind(file);
@@ -115,11 +117,7 @@ void BM_Encode(benchmark::State& state) {
 }
 
 void BM_Write(benchmark::State& state) {
-  const int threads = static_cast<int>(state.range(0));
-  const Output& output = kOutputs[state.range(1)];
-  Label(state, std::string(output.format) + " " + std::to_string(output.depth) + "-bit", threads);
-  const ImageSettings settings = Settings(output, threads);
-  const PixelFrame frame = FrameFor(settings);
+  const auto [settings, frame] = MakeFileCase(state);
   const std::string path = "/tmp/vortelle-phases-bench-" + std::to_string(getpid()) + settings.format->extensions[0];
   for (auto _ : state) WriteImage(path, frame, settings);
   std::remove(path.c_str());
