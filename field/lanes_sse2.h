@@ -10,6 +10,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 
 // Each build of this header has its own namespace, so that no function of one
 // build is taken for another's by the linker.
@@ -136,7 +137,9 @@ struct Lanes {
     alignas(16) uint32_t n[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(n), index.v);
     auto pair = [&](uint32_t i) {
-      return static_cast<int32_t>(table[i] | static_cast<uint32_t>(table[i + 1]) << 16);
+      int32_t both;  // P[i] and P[i + 1] in one 32-bit load
+      std::memcpy(&both, table + i, sizeof both);
+      return both;
     };
     return _mm_setr_epi32(pair(n[0]), pair(n[1]), pair(n[2]), pair(n[3]));
   }
