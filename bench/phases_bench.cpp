@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,8 +42,8 @@ void Label(benchmark::State& state, const std::string& what, int threads) {
 
 // One loaded effect per thread count, as a command with --threads loads it.
 const LoadedEffect& Effect(int threads) {
-  static std::vector<std::unique_ptr<LoadedEffect>> effects(1024);
-  auto& effect = effects[static_cast<size_t>(threads)];
+  static std::map<int, std::unique_ptr<LoadedEffect>> effects;
+  auto& effect = effects[threads];
   if (!effect) effect = std::make_unique<LoadedEffect>(LoadEffect(VORTELLE_PLUGIN_SO, {kEffectName, kMatchName}, threads));
   return *effect;
 }
