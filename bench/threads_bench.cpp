@@ -1,4 +1,4 @@
-// One frame on 1 and 2 threads, 1920×1080 and 3840×2160 (8-bit, the effect's
+// One frame on 1, 2 and all threads (thread_counts.h), 1920×1080 and 3840×2160 (8-bit, the effect's
 // defaults): through EffectMain in process, with the host library's pool
 // behind the iteration suite and the world allocated once; and through the
 // built `vortelle render` as a user runs it (loading the plug-in, rendering,
@@ -8,7 +8,7 @@
 // a program. Both also render a 16×16 frame: the part of every command that
 // does not shrink with threads. Wall-clock time: the painting and the
 // encoding happen on several threads. And a measure of the machine itself,
-// for reading the others: wide arithmetic on one core and on two.
+// for reading the others: wide arithmetic on one core, on two and on all.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "thread_counts.h"
 #include "cli/command.h"
 #include "host_library/iterate_suite.h"
 #include "host_library/thread_pool.h"
@@ -132,7 +133,7 @@ void BM_RenderCommand(benchmark::State& state) {
 
 // A fixed amount of vector multiplies and adds in eight independent chains,
 // 512 bits wide where the CPU has AVX-512 (the width of the fastest kernels),
-// else 256, on 1 and 2 threads at once. The time is per piece of work, so
+// else 256, on 1, 2 and all threads at once. The time is per piece of work, so
 // two cores that each do as much as one alone take half the one-thread
 // time. On some machines each core running 512-bit work is slower while the
 // other runs it too, and then neither painting nor the whole command can
@@ -165,21 +166,25 @@ void BM_WideArithmetic(benchmark::State& state) {
 
 void Args(benchmark::internal::Benchmark* b) {
   for (int size = 0; size < kFloorSize; ++size)
-    for (int threads : {1, 2}) b->Args({size, threads});
+    for (int threads : BenchThreadCounts()) b->Args({size, threads});
 }
 
 void RenderArgs(benchmark::internal::Benchmark* b) {
   for (int size = 0; size < kFloorSize; ++size)
-    for (int threads : {1, 2}) b->Args({size, threads, 0});
+    for (int threads : BenchThreadCounts()) b->Args({size, threads, 0});
   for (int output = 1; output < 5; ++output)
-    for (int threads : {1, 2}) b->Args({1, threads, output});
-  for (int threads : {1, 2}) b->Args({kFloorSize, threads, 0});
+    for (int threads : BenchThreadCounts()) b->Args({1, threads, output});
+  for (int threads : BenchThreadCounts()) b->Args({kFloorSize, threads, 0});
 }
 
 BENCHMARK(BM_EffectMain)->Apply(Args)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_VortelleRender)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RenderCommand)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_WideArithmetic)->Threads(1)->Threads(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+void WideArithmeticThreads(benchmark::internal::Benchmark* b) {
+  for (int threads : BenchThreadCounts()) b->Threads(threads);
+}
+
+BENCHMARK(BM_WideArithmetic)->Apply(WideArithmeticThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vortelle

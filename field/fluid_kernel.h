@@ -53,8 +53,14 @@ VORTELLE_INLINE typename L::F SharpnessCurve(typename L::F s, int32_t curve, flo
   return s;
 }
 
+// The zoomed point moved along the flow.
 template <class L>
-VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const FrameConstants& c) {
+struct FlowedPoint {
+  typename L::F x, y;
+};
+
+template <class L>
+VORTELLE_INLINE FlowedPoint<L> Flow(typename L::F x, typename L::F y, const FrameConstants& c) {
   using F = typename L::F;
   const F ax = x + c.offsetX, ay = y + c.offsetY;
   const F X = (ax - 0.5f) * c.zoom + 0.5f, Y = (ay - 0.5f) * c.zoom + 0.5f;
@@ -93,6 +99,16 @@ VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const Frame
     flowed_x = X + c.flowSin * m;
     flowed_y = Y + c.flowCos * m;
   }
+  return {flowed_x, flowed_y};
+}
+
+// The gray value at (x, y), whose flowed point is `flowed`.
+template <class L>
+VORTELLE_INLINE typename L::F GrayOfFlowed(typename L::F x, typename L::F y, FlowedPoint<L> flowed,
+                                           const FrameConstants& c) {
+  using F = typename L::F;
+  const F ax = x + c.offsetX, ay = y + c.offsetY;
+  const F flowed_x = flowed.x, flowed_y = flowed.y;
 
   // Both lookups share z and w, the phase on the lattice, worked out per frame.
   using Axis = noise_kernel::LatticeAxis<L>;
@@ -124,6 +140,11 @@ VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const Frame
 
   const F v = noise_kernel::Lerp(b, hard, sh);
   return Clamp01<L>((v * c.contrastGain + 1.0f) * 0.5f);
+}
+
+template <class L>
+VORTELLE_INLINE typename L::F Gray(typename L::F x, typename L::F y, const FrameConstants& c) {
+  return GrayOfFlowed<L>(x, y, Flow<L>(x, y, c), c);
 }
 
 }  // namespace vortelle::fluid_kernel

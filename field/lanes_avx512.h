@@ -139,8 +139,25 @@ struct Lanes {
     return _mm512_and_si512(LookupBytes(kNoisePermutation256, bytes).v, _mm512_set1_epi32(0x00FF00FF));
   }
 #else
-  // One 32-bit load at 16-bit entry i: P[i] and P[i + 1].
-  static I GatherPair(const uint16_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 2); }
+  // P[i] and P[i + 1] (both modulo 256) from the table's first 256 16-bit
+  // entries in eight registers: i in each lane's low word and i + 1 in its
+  // high word, each looked up by four two-register word permutes (64 entries
+  // each) and blends on the word's bits 6 and 7; no gather.
+  static I GatherPair(const uint16_t* table, I index) {
+    const __m512i next = _mm512_slli_epi32(_mm512_add_epi32(index.v, _mm512_set1_epi32(1)), 16);
+    const __m512i words = _mm512_ternarylogic_epi32(index.v, next, _mm512_set1_epi32(static_cast<int32_t>(0xFFFF0000u)),
+                                                    0xD8);  // high halves from next, low from index
+    const __m512i low = _mm512_permutex2var_epi16(_mm512_loadu_si512(table), words, _mm512_loadu_si512(table + 32));
+    const __m512i high =
+        _mm512_permutex2var_epi16(_mm512_loadu_si512(table + 64), words, _mm512_loadu_si512(table + 96));
+    const __m512i low2 = _mm512_permutex2var_epi16(_mm512_loadu_si512(table + 128), words, _mm512_loadu_si512(table + 160));
+    const __m512i high2 =
+        _mm512_permutex2var_epi16(_mm512_loadu_si512(table + 192), words, _mm512_loadu_si512(table + 224));
+    const __mmask32 bit6 = _mm512_test_epi16_mask(words, _mm512_set1_epi16(64));
+    const __mmask32 bit7 = _mm512_test_epi16_mask(words, _mm512_set1_epi16(128));
+    return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, low, high),
+                                   _mm512_mask_blend_epi16(bit6, low2, high2));
+  }
 #endif
   static I Gather32(const uint32_t* table, I index) { return _mm512_i32gather_epi32(index.v, table, 4); }
 

@@ -3,6 +3,8 @@
 // type, so no function compiled for one level is shared with another.
 #pragma once
 
+
+
 #include <cstring>
 
 #include "field/fluid_kernel.h"
@@ -55,18 +57,48 @@ void MapArrays(const float* const (&in)[kInputs], float* const (&out)[kOutputs],
 }
 
 template <class L>
-typename L::F GrayAt(const FrameConstants& frame, float y, float rw, int32_t column) {
-  const typename L::F x = L::ToFloat(L::Iota() + static_cast<uint32_t>(column)) * rw;
-  return fluid_kernel::Gray<L>(x, typename L::F(y), frame);
+VORTELLE_INLINE typename L::F ColumnsX(float rw, int32_t column) {
+  return L::ToFloat(L::Iota() + static_cast<uint32_t>(column)) * rw;
 }
+
+// A row goes in blocks of a few vectors, in two passes: the flow of every
+// vector of the block, then the noises. Each vector's work is one long chain
+// of dependent operations (the flow's trigonometry feeds the noise lattice);
+// a pass whose iterations are short and independent lets the CPU run several
+// vectors' chains at once instead of waiting on each in turn. Every lane sees
+// the same operations either way. With AVX-512's 32 lanes (and 32 registers)
+// one vector's chains already keep the CPU busy, and the passes only cost.
+template <class L>
+inline constexpr int32_t kGrayBlockVectors = L::kCount >= 32 || L::kCount == 1 ? 1 : 4;
 
 template <class L>
 void GrayRow(const FrameConstants& frame, float y, float rw, int32_t first, int32_t count, float* gray) {
-  for (int32_t i = 0; i < count; i += L::kCount) {
-    const int32_t n = count - i < L::kCount ? count - i : L::kCount;
-    const typename L::F g = GrayAt<L>(frame, y, rw, first + i);
-    if (n == L::kCount) L::Store(gray + i, g);
-    else StorePartial<L>(gray + i, g, n);
+  using F = typename L::F;
+  constexpr int32_t kBlock = kGrayBlockVectors<L> * L::kCount;
+  const F row_y(y);
+  if constexpr (kGrayBlockVectors<L> == 1) {
+    for (int32_t i = 0; i < count; i += L::kCount) {
+      const int32_t n = count - i < L::kCount ? count - i : L::kCount;
+      const F g = fluid_kernel::Gray<L>(ColumnsX<L>(rw, first + i), row_y, frame);
+      if (n == L::kCount) L::Store(gray + i, g);
+      else StorePartial<L>(gray + i, g, n);
+    }
+  } else {
+    for (int32_t start = 0; start < count; start += kBlock) {
+      const int32_t in_block = count - start < kBlock ? count - start : kBlock;
+      alignas(64) float flowed_x[kBlock], flowed_y[kBlock];
+      for (int32_t i = 0; i < in_block; i += L::kCount) {
+        const fluid_kernel::FlowedPoint<L> p = fluid_kernel::Flow<L>(ColumnsX<L>(rw, first + start + i), row_y, frame);
+        L::Store(flowed_x + i, p.x), L::Store(flowed_y + i, p.y);
+      }
+      for (int32_t i = 0; i < in_block; i += L::kCount) {
+        const int32_t n = in_block - i < L::kCount ? in_block - i : L::kCount;
+        const fluid_kernel::FlowedPoint<L> p{L::Load(flowed_x + i), L::Load(flowed_y + i)};
+        const F g = fluid_kernel::GrayOfFlowed<L>(ColumnsX<L>(rw, first + start + i), row_y, p, frame);
+        if (n == L::kCount) L::Store(gray + start + i, g);
+        else StorePartial<L>(gray + start + i, g, n);
+      }
+    }
   }
   LeaveWideState<L>();
 }

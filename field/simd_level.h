@@ -32,6 +32,9 @@ namespace vortelle {
   X(kScalar, scalar, true)                                                                      \
   /* 4 lanes; every x86-64 CPU. */                                                              \
   X(kSse2, sse2, true)                                                                          \
+  /* 4 lanes, with SSE4.1's rounding, blends and 32-bit multiply (every x86-64 CPU since     \
+     about 2008, among them low-power parts without AVX2). */                                \
+  X(kSse41, sse41, __builtin_cpu_supports("sse4.1"))                                           \
   /* 8 lanes. */                                                                                \
   X(kAvx2, avx2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))               \
   /* 16 lanes, masks in mask registers. */                                                      \
