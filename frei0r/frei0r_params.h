@@ -160,10 +160,18 @@ inline double Frei0rValueFor(const Frei0rParam& p, double v, int width, int heig
   return exact;
 }
 
-// A number as the shortest text that reads back as the same double.
+// A number as the shortest text without an exponent that reads back as the
+// same double (hosts read "0.00012" more surely than "1.2e-04").
 inline std::string Frei0rNumberText(double x) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
+// A float as the shortest text that reads back as the same float.
+inline std::string Frei0rFloatText(float x) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr;
   return std::string(text, end);
 }
 
@@ -182,8 +190,8 @@ inline std::string Frei0rExplanation(const Frei0rParam& p) {
     case Frei0rUnit::kFrameHeight: return "Offset down, in frame heights (1 = one height)";
     case Frei0rUnit::kSliderSpan: {
       const FloatSliderRow& s = RowOf(p.effect).float_slider;
-      return std::string(p.name) + " / " + span + " (" + Frei0rNumberText(s.valid_min) + " to " +
-             Frei0rNumberText(s.valid_max) + ")";
+      return std::string(p.name) + " / " + span + " (" + Frei0rFloatText(s.valid_min) + " to " +
+             Frei0rFloatText(s.valid_max) + ")";
     }
     case Frei0rUnit::kWholeSpan: {
       const IntSliderRow& s = RowOf(p.effect).int_slider;
