@@ -189,10 +189,12 @@ std::string EffectOptionHelp(const ParamDecl& decl) {
 
 std::string Frei0rExamples() {
   return "Examples:\n"
-         "  ffmpeg -f lavfi -i \"$(vortelle frei0r --host ffmpeg --width 1920 --height 1080)\" -frames:v 1 a.png\n"
-         "  melt -profile hd.txt $(vortelle frei0r --host melt --frames 120 --fps 25) out=119 -consumer avformat:loop.mp4\n"
-         "  gst-launch-1.0 $(vortelle frei0r --host gstreamer --width 640 --height 360) num-buffers=1 ! pngenc ! \\\n"
-         "      filesink location=a.png\n\n" +
+         "  vortelle frei0r --host ffmpeg --width 1920 --height 1080 --preset storm\n"
+         "  eval \"ffmpeg -f lavfi -i $(vortelle frei0r --host ffmpeg) -frames:v 1 a.png\"\n"
+         "  eval \"melt -profile hd25 $(vortelle frei0r --host melt --frames 120 --fps 25) out=119 \\\n"
+         "      -consumer avformat:loop.mp4\"\n"
+         "  eval \"gst-launch-1.0 $(vortelle frei0r --host gstreamer --width 640 --height 360) ! pngenc snapshot=true ! \\\n"
+         "      filesink location=a.png\"\n\n" +
          Wrap("The host finds vortelle.so in /usr/lib/frei0r-1 (the .deb puts it there) or in $FREI0R_PATH. ffmpeg "
               "shears frames whose width is not a multiple of 16; vortelle warns about such widths. The guide's "
               "\"In open video tools\" lists each host's quirks.", kHelpWidth);

@@ -190,8 +190,8 @@ inline std::string Frei0rExplanation(const Frei0rParam& p) {
     case Frei0rUnit::kFrameHeight: return "Offset down, in frame heights (1 = one height)";
     case Frei0rUnit::kSliderSpan: {
       const FloatSliderRow& s = RowOf(p.effect).float_slider;
-      return std::string(p.name) + " / " + span + " (" + Frei0rFloatText(s.valid_min) + " to " +
-             Frei0rFloatText(s.valid_max) + ")";
+      const std::string range = " (" + Frei0rFloatText(s.valid_min) + " to " + Frei0rFloatText(s.valid_max) + ")";
+      return std::string(p.name) + (span == "1" ? " itself" : " / " + span) + range;
     }
     case Frei0rUnit::kWholeSpan: {
       const IntSliderRow& s = RowOf(p.effect).int_slider;

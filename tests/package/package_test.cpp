@@ -128,6 +128,18 @@ TEST_F(Packages, AgreeOnTheVersionWithVortelleAndThePlugin) {
   EXPECT_NE(run.out.find("\nplug-in Vortelle " + version_ + " "), std::string::npos) << run.out;
 }
 
+// The zip (and so the installer, which installs the zip's files) carries the
+// frei0r source, a DLL exporting frei0r's entry points.
+TEST_F(Packages, ZipCarriesTheFrei0rSource) {
+  const TempFolder folder;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "'", RunOptions{folder.path(), {}, ""}).status, 0);
+  const RunResult dump = RunProgram("/usr/bin/x86_64-w64-mingw32-objdump",
+                                    {"-p", folder.Path("Vortelle-" + version_ + "-win64/frei0r-1/vortelle.dll")});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  for (const char* entry : {"f0r_init", "f0r_get_plugin_info", "f0r_construct", "f0r_update"})
+    EXPECT_NE(dump.out.find(std::string(" ") + entry + "\n"), std::string::npos) << entry << ":\n" << dump.out;
+}
+
 // ---- the Windows installer under Wine ------------------------------------
 
 class WinePrefix {
@@ -225,7 +237,8 @@ TEST_F(Packages, DebPassesLintianWithoutErrors) {
 TEST_F(Packages, DebHoldsEachFileWhereTheSystemLooksAndSuggestsItsHelpers) {
   const RunResult contents = RunProgram("/usr/bin/dpkg-deb", {"-c", Deb(version_)});
   for (const char* file :
-       {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/share/man/man1/vortelle.1.gz",
+       {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/lib/frei0r-1/vortelle.so",
+        "./usr/share/man/man1/vortelle.1.gz",
         "./usr/share/bash-completion/completions/vortelle", "./usr/share/doc/vortelle/copyright",
         "./usr/share/doc/vortelle/changelog.gz"})
     EXPECT_NE(contents.out.find(std::string(" ") + file + "\n"), std::string::npos) << file << " missing:\n" << contents.out;
