@@ -266,10 +266,10 @@ def test_guide_table(tmp):
     lib.f0r_destruct(instance)
     with open(GUIDE) as f:
         guide = f.read()
-    missing = [row for row in rows if row not in guide]
-    assert not missing, "docs/guide.md lacks these rows of the frei0r table:\n" + "\n".join(rows)
-    listed = re.findall(r"^\| \d+ \| .* \|$", guide, re.M)
-    assert len([r for r in listed if r.count("|") == 6]) == len(rows), "the guide's frei0r table has other rows"
+    header = "| # | Name (ffmpeg, MLT) | GStreamer property | Default | What it sets |\n|--:|:--|:--|:--|:--|\n"
+    assert header in guide, "docs/guide.md has no frei0r table"
+    listed = guide.split(header, 1)[1].split("\n\n", 1)[0].splitlines()
+    assert listed == rows, "docs/guide.md's frei0r table should be:\n" + "\n".join(rows)
 
 
 if __name__ == "__main__":
