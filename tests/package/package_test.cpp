@@ -289,7 +289,7 @@ TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
     else if (line.rfind("ENVIRONMENT", 0) == 0) current.clear();
     else if (!current.empty()) sections[current] += line + "\n";
   }
-  for (const char* command : {"render", "loop", "studio", "info"}) {
+  for (const char* command : {"render", "loop", "frei0r", "studio", "info"}) {
     SCOPED_TRACE(command);
     const std::set<std::string> help = HelpOptions(RunVortelle({"help", command}).out);
     ASSERT_GT(help.size(), 2u);
@@ -320,8 +320,9 @@ TEST_F(UnpackedDeb, CompletionOffersCommandsOptionsAndPopupItems) {
       {{"vortelle", "loop", "--flow-type", "t"}, {"Turbulence"}},
       {{"vortelle", "render", "--flow-type", "=", "Sw"}, {"Swirl"}},
       {{"vortelle", "--fit", ""}, {"cover", "stretch"}},  // plain vortelle renders
-      {{"vortelle", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "help", ""}, {"help", "info", "loop", "render", "studio"}},
+      {{"vortelle", ""}, {"frei0r", "help", "info", "loop", "render", "studio"}},
+      {{"vortelle", "help", ""}, {"frei0r", "help", "info", "loop", "render", "studio"}},
+      {{"vortelle", "frei0r", "--host", ""}, {"ffmpeg", "gstreamer", "melt"}},
       {{"vortelle", "loop", "--fr"}, {"--frames"}},
       {{"vortelle", "studio", "--po"}, {"--port"}},
       {{"vortelle", "render", "--width", ""}, {}},
@@ -332,7 +333,7 @@ TEST_F(UnpackedDeb, CompletionOffersCommandsOptionsAndPopupItems) {
     EXPECT_EQ(Complete(script, test.words), Sorted(test.offered)) << line;
   }
   // Every option of each command's help.
-  for (const char* command : {"render", "loop", "studio", "info"}) {
+  for (const char* command : {"render", "loop", "frei0r", "studio", "info"}) {
     const std::vector<std::string> offered = Complete(script, {"vortelle", command, "-"});
     for (const std::string& option : HelpOptions(RunVortelle({"help", command}).out))
       EXPECT_NE(std::find(offered.begin(), offered.end(), option), offered.end()) << command << " " << option;
