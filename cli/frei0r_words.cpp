@@ -68,7 +68,7 @@ std::vector<double> HostNumbers(const LoadedEffect& effect, const ParamValues& v
 Frei0rWords MakeFrei0rWords(const LoadedEffect& effect, const CommandLine& line) {
   const std::string host = line.host.value_or("");
   if (host != "ffmpeg" && host != "melt" && host != "gstreamer")
-    throw UsageError(line.host ? "--host " + Cut(host) + " is not a host: ffmpeg, melt or gstreamer"
+    throw UsageError(line.host ? "--host " + Quoted(host) + " is not a host: ffmpeg, melt or gstreamer"
                                : "frei0r needs --host ffmpeg, melt or gstreamer");
   Preset preset;
   if (line.preset) {
