@@ -53,8 +53,11 @@ def reference(tmp, options, frame=None):
         run([VORTELLE, "render", "--width", str(W), "--height", str(H), "--quiet", "-o", out] + options)
         return gray_of_png(out)
     pattern = os.path.join(tmp, "loop_##.png")
+    if "--fps" in options:  # the rate of a video: frame files have none
+        at = options.index("--fps")
+        options = options[:at] + options[at + 2:]
     run([VORTELLE, "loop", "--width", str(W), "--height", str(H), "--quiet", "--range", str(frame), "-o", pattern]
-        + [o for o in options if o not in ("--fps", "25", "30")])
+        + options)
     return gray_of_png(pattern.replace("##", "%02d" % frame))
 
 
