@@ -146,7 +146,7 @@ VORTELLE_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index
 
 VORTELLE_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
   // The effect's worlds count pixels in 32 bits, and a row's bytes too.
-  if (width == 0 || height == 0 || width > 0x1fffffffu / 4 || height > 0x7fffffffu) return nullptr;
+  if (width == 0 || height == 0 || width > 0x7fffffffu / 4 || height > 0x7fffffffu) return nullptr;
   auto* source = new (std::nothrow) Source;
   if (source == nullptr) return nullptr;
   source->width = width;
