@@ -19,6 +19,7 @@
 #include "cli/command_catalog.h"
 #include "cli/command_line.h"
 #include "cli/frame_pattern.h"
+#include "cli/frei0r_words.h"
 #include "cli/image_output.h"
 #include "cli/info_json.h"
 #include "cli/info_report.h"
@@ -87,7 +88,7 @@ void Help(CLI::App& app, const CommandLine& line, const LoadedEffect* effect, co
   }
   throw UsageError("there is no command " + Quoted(line.helpTopic) +
                    DidYouMean(ClosestNames(line.helpTopic, CommandNames())) +
-                   "; the commands are render, loop, studio, info and help");
+                   "; the commands are render, loop, frei0r, studio, info and help");
 }
 
 // The program's version and the plug-in's, or why the plug-in did not load.
@@ -164,9 +165,10 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
     if (!effect) return Fail(loadError, kExitFailed);
     // Render threads start only for commands that render, as many as --threads says (0: one per core).
     const int threads = ResolveThreads(line);
-    if (line.command != "info") effect->pool = std::make_unique<ThreadPool>(threads > 0 ? threads : ProcessorCount());
+    if (line.command != "info" && line.command != "frei0r") effect->pool = std::make_unique<ThreadPool>(threads > 0 ? threads : ProcessorCount());
     if (line.command == "info") std::fputs((line.json ? InfoJson(*effect) : InfoReport(*effect)).c_str(), stdout);
     else if (line.command == "loop") RunLoopJob(*effect, line);
+    else if (line.command == "frei0r") RunFrei0rJob(*effect, line);
     else if (line.command == "studio") return RunStudioCommand(studio, *effect, line);
     else RunRenderJob(*effect, line);
   } catch (const CliError& error) {

@@ -20,6 +20,7 @@ constexpr const char* kFrameGroup = "Frame";
 constexpr const char* kEffectGroup = "Effect (names, ranges and defaults from the plug-in's declarations)";
 constexpr const char* kOutputGroup = "Output";
 constexpr const char* kLoopGroup = "Loop";
+constexpr const char* kFrei0rGroup = "Host";
 constexpr const char* kStudioGroup = "Studio";
 constexpr const char* kPluginGroup = "Plug-in";
 
@@ -190,6 +191,19 @@ std::string EffectOptionHelp(const ParamDecl& decl) {
   return help + "; default " + dephault;
 }
 
+std::string Frei0rExamples() {
+  return "Examples:\n"
+         "  vortelle frei0r --host ffmpeg --width 1920 --height 1080 --preset storm\n"
+         "  eval \"ffmpeg -f lavfi -i $(vortelle frei0r --host ffmpeg) -frames:v 1 a.png\"\n"
+         "  eval \"melt -profile hd25 $(vortelle frei0r --host melt --frames 120 --fps 25) out=119 \\\n"
+         "      -consumer avformat:loop.mp4\"\n"
+         "  eval \"gst-launch-1.0 $(vortelle frei0r --host gstreamer --width 640 --height 360) ! pngenc snapshot=true ! \\\n"
+         "      filesink location=a.png\"\n\n" +
+         Wrap("The host finds vortelle.so in /usr/lib/frei0r-1 (the .deb puts it there) or in $FREI0R_PATH. ffmpeg "
+              "shears frames whose width is not a multiple of 16; vortelle warns about such widths. The guide's "
+              "\"In open video tools\" lists each host's quirks.", kHelpWidth);
+}
+
 // An option whose text is kept as given, "" included; the last one given wins.
 CLI::Option* AddText(CLI::App* app, const std::string& names, std::optional<std::string>& into,
                      const std::string& help, const std::string& typeName, const char* group) {
@@ -335,7 +349,7 @@ std::vector<std::string> EffectOptionNames(const std::vector<ParamDecl>& decls) 
   std::vector<std::string> options(decls.size());
   std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
                                     "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
-                                    "--slice", "--skip-existing", "--claim", "--jobs", "--fps", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
+                                    "--slice", "--skip-existing", "--claim", "--jobs", "--fps", "--host", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
   for (const ParamDecl* decl : SettableParams(decls)) {
     std::string name = "--" + OptionName(decl->name);
     if (name == "--" || std::find(taken.begin(), taken.end(), name) != taken.end())
@@ -384,6 +398,25 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   AddPluginOption(loop, line);
   loop->footer(LoopExamples() + missing);
 
+  CLI::App* frei0r = AddCommand(app, "frei0r",
+                                "Print the words ffmpeg, melt or GStreamer need to paint this picture or loop with "
+                                "the frei0r source vortelle.so");
+  AddText(frei0r, "--host", line.host, "The host: ffmpeg (-f lavfi -i's argument), melt (the producer and its "
+          "properties) or gstreamer (gst-launch-1.0's element, properties and caps)", "ffmpeg|melt|gstreamer",
+          kFrei0rGroup);
+  AddText(frei0r, "--width", line.width, "Frame width, 1 to " + std::to_string(kMaxFrameSize) + " (default 1920)",
+          "PIXELS", kFrameGroup);
+  AddText(frei0r, "--height", line.height, "Frame height, 1 to " + std::to_string(kMaxFrameSize) + " (default 1080)",
+          "PIXELS", kFrameGroup);
+  AddEffectOptions(frei0r, line, decls);
+  AddText(frei0r, "--frames", line.frames,
+          "Frames in a loop (N), 1 to 1000000: frame k of the host's output is frame k of vortelle loop --frames N",
+          "N", kFrei0rGroup);
+  AddText(frei0r, "--fps", line.fps, "The loop's frames per second, 1 to 240, decimals allowed (default 30)", "RATE",
+          kFrei0rGroup);
+  AddPluginOption(frei0r, line);
+  frei0r->footer(Frei0rExamples() + missing);
+
   CLI::App* studio = AddCommand(app, "studio",
                                  "Find a look by seeing it: a live preview in the web browser, with export");
   AddFrameOptions(studio, line);
@@ -396,7 +429,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   AddPluginOption(info, line);
 
   CLI::App* help = AddCommand(app, "help", "Show the help of vortelle or of one command");
-  help->add_option("command", line.helpTopic, "render, loop, studio, info or help")->type_name("COMMAND");
+  help->add_option("command", line.helpTopic, "render, loop, frei0r, studio, info or help")->type_name("COMMAND");
   // The packages' manual page and completion script, made from this very definition.
   help->add_flag("--man", line.manPage, "The manual page, vortelle(1), in man's markup")->group("");
   help->add_flag("--bash-completion", line.bashCompletion, "The bash completion script")->group("");

@@ -15,7 +15,7 @@
 namespace vortelle {
 
 struct CommandLine {
-  std::string command;    // render, loop, studio, info or help
+  std::string command;    // render, loop, frei0r, studio, info or help
   std::string helpTopic;  // help's optional command
   bool manPage = false, bashCompletion = false;  // help's hidden documents for the packages
   std::string plugin;
@@ -31,6 +31,8 @@ struct CommandLine {
   // Loop
   std::optional<std::string> frames, range, slice, jobs, fps;
   bool skipExisting = false, claim = false;
+  // frei0r
+  std::optional<std::string> host;
   // Studio
   std::optional<std::string> port, listen;
   bool open = false;
@@ -41,7 +43,7 @@ struct CommandLine {
 // The studio's port when --port is not given.
 inline constexpr int kStudioPort = 8731;
 
-inline constexpr const char* kCommands[] = {"render", "loop", "studio", "info", "help"};
+inline constexpr const char* kCommands[] = {"render", "loop", "frei0r", "studio", "info", "help"};
 
 // kCommands as strings, for suggestions.
 std::vector<std::string> CommandNames();

@@ -17,10 +17,6 @@
 
 namespace vortelle {
 
-double LoopPhase(double startPhase, int frame, int frames) {
-  return startPhase + 360.0 * frame / frames;
-}
-
 int AnimationPhaseIndex(const LoadedEffect& effect) {
   const std::string name = RowOf(kAnimationPhase).name;
   for (const ParamDecl& decl : effect.decls)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/frame_fit.h"
+#include "effect/loop_phase.h"
 #include "host_library/effect_host.h"
 
 namespace vortelle {
@@ -32,9 +33,6 @@ struct LoopRequest {
   const RenderControl* control = nullptr;
   std::function<void(int done, int total)> progress;
 };
-
-// The phase of frame k: P + 360·k/N degrees.
-double LoopPhase(double startPhase, int frame, int frames);
 
 // The index of the parameter named "Animation Phase" (an angle); throws
 // CliError when the effect declares none.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/shell_quote.h"  // ShellQuoted
+
 namespace vortelle {
 
 // {"vortelle", "render", "--scale=5", "--output=a b.png"} →
@@ -12,8 +14,5 @@ namespace vortelle {
 // (kept as "--name=value" when the value starts with "-"), --output as -o,
 // and single quotes around any word the shell would otherwise split or expand.
 std::string CommandText(const std::vector<std::string>& args);
-
-// word, quoted for the shell when it needs to be.
-std::string ShellQuoted(const std::string& word);
 
 }  // namespace vortelle

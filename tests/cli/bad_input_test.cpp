@@ -106,6 +106,13 @@ const BadInput kCases[] = {
     {"more threads than a host would start", {"loop", "--frames", "2", "--threads", "5000", "-o", "{dir}/f_#.png"}, "--threads 5000 is outside 0 to 1024", kUsage},
     {"threads not a number", With({"--threads", "all"}), "--threads", kUsage},
     {"pattern without a number", {"loop", "--frames", "3", "-o", "{dir}/out.png"}, "has no frame number", kUsage},
+    // vortelle frei0r: the host, the loop and what a host can be given.
+    {"frei0r without a host", {"frei0r"}, "frei0r needs --host ffmpeg, melt or gstreamer", kUsage},
+    {"frei0r for another host", {"frei0r", "--host", "vlc"}, "--host \"vlc\" is not a host: ffmpeg, melt or gstreamer", kUsage},
+    {"frei0r rate without a loop", {"frei0r", "--host", "melt", "--fps", "25"}, "--fps is the rate of a loop: give --frames N too", kUsage},
+    {"frei0r loop of no frames", {"frei0r", "--host", "melt", "--frames", "0"}, "--frames 0 is outside 1 to 1000000 frames", kUsage},
+    {"frei0r value GStreamer refuses", {"frei0r", "--host", "gstreamer", "--flow-angle", "400"}, "GStreamer takes frei0r values 0 to 1 only, and Flow Angle would be", kUsage},
+    {"frei0r of a covering preset", {"frei0r", "--host", "ffmpeg", "--preset", "{dir}/p.json"}, "the frei0r source paints the picture stretched", kUsage, R"({"Frame": {"Fit": "cover"}})"},
     {"pattern with two numbers", {"loop", "--frames", "3", "-o", "{dir}/f_##_##.png"}, "more than one frame number", kUsage},
     {"pattern too narrow for the loop", {"loop", "--frames", "120", "-o", "{dir}/two_##.png"}, "numbers frames with 2 digits, but the loop's last frame, 119, needs 3: write ###", kUsage},
     {"frame rate for frame files", {"loop", "--frames", "3", "--fps", "24", "-o", "{dir}/f_#.png"}, "--fps is for videos", kUsage},

@@ -160,6 +160,8 @@ TEST_F(Packages, ShipStrippedBinariesWhoseDebugInformationIsInTheDebugArchive) {
       {zip + "Vortelle.aex", debug + "win64/Vortelle.aex.debug"},
       {unpacked.Path("deb/usr/bin/vortelle"), debug + "amd64/vortelle.debug"},
       {unpacked.Path("deb/usr/lib/vortelle/Vortelle.so"), debug + "amd64/Vortelle.so.debug"},
+      {zip + "frei0r-1/vortelle.dll", debug + "win64/vortelle.dll.debug"},
+      {unpacked.Path("deb/usr/lib/frei0r-1/vortelle.so"), debug + "amd64/vortelle.so.debug"},
   };
   for (const auto& [binary, debugFile] : shipped) {
     SCOPED_TRACE(binary);
@@ -190,6 +192,18 @@ TEST_F(Packages, BothHoldTheGuideAsHtmlBesideItsPictures) {
       EXPECT_TRUE(fs::is_regular_file(folder + (*it)[1].str())) << (*it)[1];
     EXPECT_GT(pictures, 60);
   }
+}
+
+// The zip (and so the installer, which installs the zip's files) carries the
+// frei0r source, a DLL exporting frei0r's entry points.
+TEST_F(Packages, ZipCarriesTheFrei0rSource) {
+  const TempFolder folder;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "'", RunOptions{folder.path(), {}, ""}).status, 0);
+  const RunResult dump = RunProgram("/usr/bin/x86_64-w64-mingw32-objdump",
+                                    {"-p", folder.Path("Vortelle-" + version_ + "-win64/frei0r-1/vortelle.dll")});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  for (const char* entry : {"f0r_init", "f0r_get_plugin_info", "f0r_construct", "f0r_update"})
+    EXPECT_NE(dump.out.find(std::string(" ") + entry + "\n"), std::string::npos) << entry << ":\n" << dump.out;
 }
 
 // ---- the Windows installer under Wine ------------------------------------
@@ -406,7 +420,8 @@ TEST_F(Packages, DebPassesLintianWithoutErrors) {
 TEST_F(Packages, DebHoldsEachFileWhereTheSystemLooksAndSuggestsItsHelpers) {
   const RunResult contents = RunProgram("/usr/bin/dpkg-deb", {"-c", Deb(version_)});
   for (const char* file :
-       {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/share/man/man1/vortelle.1.gz",
+       {"./usr/bin/vortelle", "./usr/lib/vortelle/Vortelle.so", "./usr/lib/frei0r-1/vortelle.so",
+        "./usr/share/man/man1/vortelle.1.gz",
         "./usr/share/bash-completion/completions/vortelle", "./usr/share/doc/vortelle/copyright",
         "./usr/share/doc/vortelle/changelog.gz", "./usr/share/doc/vortelle/guide.html"})
     EXPECT_NE(contents.out.find(std::string(" ") + file + "\n"), std::string::npos) << file << " missing:\n" << contents.out;
@@ -458,7 +473,7 @@ TEST_F(UnpackedDeb, ManualPageListsTheOptionsOfEachCommandsHelp) {
     else if (line.rfind("ENVIRONMENT", 0) == 0) current.clear();
     else if (!current.empty()) sections[current] += line + "\n";
   }
-  for (const char* command : {"render", "loop", "studio", "info"}) {
+  for (const char* command : {"render", "loop", "frei0r", "studio", "info"}) {
     SCOPED_TRACE(command);
     const std::set<std::string> help = HelpOptions(RunVortelle({"help", command}).out);
     ASSERT_GT(help.size(), 2u);
