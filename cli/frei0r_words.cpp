@@ -6,10 +6,10 @@
 
 #include "cli/cli_error.h"
 #include "cli/job_settings.h"
+#include "cli/jobs.h"
 #include "cli/number_text.h"
 #include "cli/param_text.h"
 #include "cli/preset.h"
-#include "cli/preset_library.h"
 #include "cli/shell_quote.h"
 #include "cli/shown_text.h"
 #include "frei0r/frei0r_params.h"
@@ -70,11 +70,7 @@ Frei0rWords MakeFrei0rWords(const LoadedEffect& effect, const CommandLine& line)
   if (host != "ffmpeg" && host != "melt" && host != "gstreamer")
     throw UsageError(line.host ? "--host " + Quoted(host) + " is not a host: ffmpeg, melt or gstreamer"
                                : "frei0r needs --host ffmpeg, melt or gstreamer");
-  Preset preset;
-  if (line.preset) {
-    if (line.preset->empty()) throw UsageError("--preset needs a file name or a look's name (- for standard input)");
-    preset = ReadPreset(PresetPath(*line.preset, ShippedPresetFolders()), effect.decls);
-  }
+  const Preset preset = ReadPresetIfAsked(effect, line);
   const FrameShape shape = ResolveFrame(line, preset.frame);
   if (shape.fit != Fit::kStretch)
     throw UsageError("the frei0r source paints the picture stretched over the frame; the preset's fit is " +

@@ -34,21 +34,6 @@ constexpr const char* kPathSeparators = "/\\";
 constexpr const char* kPathSeparators = "/";
 #endif
 
-Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
-  if (!line.preset) return {};
-  if (line.preset->empty()) throw UsageError("--preset needs a file name or a look's name (- for standard input)");
-  const PresetSource source = ResolvePreset(*line.preset, ShippedPresetFolders());
-  if (source.fileOverLook && !line.quiet)
-    std::fprintf(stderr, "vortelle: note: --preset %s reads the file of that name in the working folder, not the "
-                 "look (--preset %s reads the look)\n", Cut(*line.preset).c_str(), source.lookPath.c_str());
-  try {
-    return ReadPreset(source.path, effect.decls);
-  } catch (const CliError& error) {
-    if (source.look.empty()) throw;
-    throw CliError(error.what() + LookHint(source), error.status());
-  }
-}
-
 void SavePresetIfAsked(const LoadedEffect& effect, const CommandLine& line, const ParamValues& values,
                        const PresetFrame& frame) {
   if (!line.savePreset) return;
@@ -104,6 +89,21 @@ JobSeconds EstimateSeconds(const LoadedEffect& effect, const ParamValues& values
 }
 
 }  // namespace
+
+Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line) {
+  if (!line.preset) return {};
+  if (line.preset->empty()) throw UsageError("--preset needs a file name or a look's name (- for standard input)");
+  const PresetSource source = ResolvePreset(*line.preset, ShippedPresetFolders());
+  if (source.fileOverLook && !line.quiet)
+    std::fprintf(stderr, "vortelle: note: --preset %s reads the file of that name in the working folder, not the "
+                 "look (--preset %s reads the look)\n", Cut(*line.preset).c_str(), source.lookPath.c_str());
+  try {
+    return ReadPreset(source.path, effect.decls);
+  } catch (const CliError& error) {
+    if (source.look.empty()) throw;
+    throw CliError(error.what() + LookHint(source), error.status());
+  }
+}
 
 void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const JobObserver* observer) {
   const Preset preset = ReadPresetIfAsked(effect, line);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/preset.h"
 #include "host_library/effect_host.h"
 
 namespace vortelle {
@@ -21,6 +22,10 @@ struct JobObserver {
   // made for it; throws to refuse it.
   std::function<void(const std::string& path)> checkPath;
 };
+
+// The preset --preset names, a look or a file (nothing without --preset),
+// with a note when a file in the working folder is read over a look.
+Preset ReadPresetIfAsked(const LoadedEffect& effect, const CommandLine& line);
 
 // Each throws CliError or HostError with a one-line message. observer may be
 // null: the terminal's progress line then shows what is going on.

@@ -44,8 +44,8 @@ TEST_F(Completion, OffersWhatEachPlaceTakesEachOnce) {
   };
   const Case cases[] = {
       // Commands, and help's topics.
-      {{"vortelle", ""}, {"help", "info", "loop", "render", "studio"}},
-      {{"vortelle", "help", ""}, {"help", "info", "loop", "render", "studio"}},
+      {{"vortelle", ""}, {"frei0r", "help", "info", "loop", "render", "studio"}},
+      {{"vortelle", "help", ""}, {"frei0r", "help", "info", "loop", "render", "studio"}},
       // Plain vortelle renders, and takes its own options too; each name once.
       {{"vortelle", "--ver"}, {"--version"}},
       {{"vortelle", "--plu"}, {"--plugin"}},
@@ -63,6 +63,7 @@ TEST_F(Completion, OffersWhatEachPlaceTakesEachOnce) {
       {{"vortelle", "loop", "--format", "j"}, {"jpeg"}},
       {{"vortelle", "render", "--format", ""}, {"exr", "gif", "jpeg", "mov", "mp4", "png", "tiff", "webm"}},
       {{"vortelle", "render", "--compression", ""}, {"dwaa", "lzw", "none", "piz", "zip"}},
+      {{"vortelle", "frei0r", "--host", ""}, {"ffmpeg", "gstreamer", "melt"}},
       // Looks and preset files (and folders that may hold them), not other files.
       {{"vortelle", "--preset", ""}, presets},
       {{"vortelle", "loop", "--preset", "s"}, {"silk", "smoke", "storm"}},
@@ -86,7 +87,7 @@ TEST_F(Completion, OffersWhatEachPlaceTakesEachOnce) {
 }
 
 TEST_F(Completion, OffersEveryOptionOfEachCommandsHelpOnce) {
-  for (const char* command : {"render", "loop", "studio", "info"}) {
+  for (const char* command : {"render", "loop", "frei0r", "studio", "info"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> offered = Offered({"vortelle", command, "-"});
     for (const std::string& option : HelpOptions(RunVortelle({"help", command}).out))
