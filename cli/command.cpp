@@ -34,7 +34,7 @@
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 namespace {

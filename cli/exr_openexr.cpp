@@ -29,7 +29,7 @@
 #include "cli/cli_error.h"
 #include "cli/image_output.h"
 #include "cli/image_pixels.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 #include "host_library/threads.h"
 
 namespace vortelle {

@@ -2,7 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/output_file.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 

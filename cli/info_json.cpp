@@ -4,7 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/param_text.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 namespace {

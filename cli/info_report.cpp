@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/param_text.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/param_text.h"
 #include "cli/shown_text.h"
 #include "cli/utf8_files.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 namespace {

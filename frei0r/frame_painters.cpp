@@ -15,8 +15,6 @@ constexpr int64_t kMinBandPixels = 65536;
 
 }  // namespace
 
-int Frei0rProcessorCount() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
-
 void PaintRowsInBands(int64_t width, int64_t height, int threads,
                       const std::function<void(int64_t first, int64_t end)>& paint) {
   if (width <= 0 || height <= 0) return;

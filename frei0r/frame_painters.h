@@ -7,9 +7,6 @@
 
 namespace vortelle {
 
-// The cores this process may paint on, at least 1.
-int Frei0rProcessorCount();
-
 // Runs paint(first, end) over bands that together cover rows 0 .. height − 1,
 // on up to `threads` threads (the calling thread is one of them), and returns
 // when every band is done. Bands no thread could be started for are painted

@@ -17,6 +17,7 @@ extern "C" {
 #include "effect/param_ids.h"
 #include "frei0r/frame_painters.h"
 #include "frei0r/frei0r_params.h"
+#include "processors/processor_count.h"
 #include "render/render_frame.h"
 
 #ifdef _WIN32
@@ -27,6 +28,13 @@ extern "C" {
 
 namespace vortelle {
 namespace {
+
+// The processors this process may use (its affinity and CPU quota), counted
+// once: the count reads /proc, and a host asks for frames many times a second.
+int PainterCount() {
+  static const int count = ProcessorCount();
+  return count;
+}
 
 struct Source {
   unsigned width = 0, height = 0;
@@ -96,7 +104,7 @@ void Paint(const Source& source, double time, uint32_t* out) {
   PreparedFrame frame;
   if (PrepareFrame(nullptr, params, &world, BestSimdLevel(), frame) != PF_Err_NONE) return;
   const int64_t width = world.width;
-  PaintRowsInBands(width, world.height, Frei0rProcessorCount(), [&](int64_t first, int64_t end) {
+  PaintRowsInBands(width, world.height, PainterCount(), [&](int64_t first, int64_t end) {
     PaintRows(frame, static_cast<A_long>(first), static_cast<A_long>(end));
     AlphaToLast(out + first * width, (end - first) * width);
   });

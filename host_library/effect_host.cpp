@@ -7,7 +7,7 @@
 #include "host_library/host_suites.h"
 #include "host_library/param_setup.h"
 #include "host_library/pipl.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 namespace vortelle {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 #include "tests/cli/run_vortelle.h"
 
 namespace vortelle::test {

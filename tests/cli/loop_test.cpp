@@ -7,7 +7,7 @@
 
 #include "cli/frame_memory.h"
 #include "cli/param_text.h"
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"

@@ -2,7 +2,7 @@
 // limits them: the CPU quota read from cgroup files, and where those files
 // are for a process, from the kernel's own tables as they look on a plain
 // machine, under systemd, in a container and under Slurm.
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 #include <gtest/gtest.h>
 

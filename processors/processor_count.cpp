@@ -1,4 +1,4 @@
-#include "host_library/processor_count.h"
+#include "processors/processor_count.h"
 
 #include <algorithm>
 #include <cerrno>
