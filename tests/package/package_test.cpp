@@ -194,6 +194,35 @@ TEST_F(Packages, BothHoldTheGuideAsHtmlBesideItsPictures) {
   }
 }
 
+// Each package carries the Apache-2.0 licence and names the third-party code
+// compiled or linked into what it ships: the .deb in its machine-readable
+// copyright file, the zip (and so the installer, which installs the zip's
+// files) in LICENSE.txt and THIRD-PARTY.txt; the installer shows the licence.
+TEST_F(Packages, AllThreeCarryTheLicenceAndTheThirdPartyCode) {
+  const TempFolder unpacked;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "' && dpkg-deb -x '" + Deb(version_) + "' deb",
+                  RunOptions{unpacked.path(), {}, ""}).status, 0);
+  const std::string copyright = ReadFile(unpacked.Path("deb/usr/share/doc/vortelle/copyright"));
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026-2027 Braxo\nLicense: Apache-2.0\n"), std::string::npos);
+  EXPECT_NE(copyright.find("/usr/share/common-licenses/Apache-2.0"), std::string::npos);
+  const std::string folder = unpacked.Path("Vortelle-" + version_ + "-win64/");
+  const std::string licence = ReadFile(folder + "LICENSE.txt");
+  EXPECT_NE(licence.find("Apache License\r\n                           Version 2.0, January 2004"), std::string::npos);
+  EXPECT_NE(licence.find("END OF TERMS AND CONDITIONS"), std::string::npos);
+  const std::string windows = ReadFile(folder + "THIRD-PARTY.txt");
+  for (const char* code : {"CLI11", "nlohmann/json", "cpp-httplib"}) {
+    EXPECT_NE(copyright.find(code), std::string::npos) << code;
+    EXPECT_NE(windows.find(code), std::string::npos) << code;
+  }
+  for (const char* code : {"tinyexr", "libtiff", "libjpeg-turbo", "zlib", "mingw-w64", "winpthreads", "libstdc++"})
+    EXPECT_NE(windows.find(code), std::string::npos) << code;
+  EXPECT_EQ(copyright.find("tinyexr"), std::string::npos) << "the Linux build links no tinyexr";
+  const RunResult text = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_INSTALLER_TEXT, Installer(version_)});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("License Agreement"), std::string::npos) << text.out;
+}
+
 // The zip (and so the installer, which installs the zip's files) carries the
 // frei0r source, a DLL exporting frei0r's entry points.
 TEST_F(Packages, ZipCarriesTheFrei0rSource) {
