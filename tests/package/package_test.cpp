@@ -186,11 +186,15 @@ TEST_F(Packages, BothHoldTheGuideAsHtmlBesideItsPictures) {
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<table>"), std::string::npos);
     EXPECT_EQ(page.find("README"), std::string::npos);
-    const std::regex picture("src=\"(gallery/[^\"]+)\"");
-    int pictures = 0;
-    for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it, ++pictures)
+    // Every picture it shows is beside it: the strips in gallery/, the frame shapes and the studio.
+    const std::regex picture("src=\"([^\"]+)\"");
+    int strips = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it) {
       EXPECT_TRUE(fs::is_regular_file(folder + (*it)[1].str())) << (*it)[1];
-    EXPECT_GT(pictures, 60);
+      if ((*it)[1].str().rfind("gallery/", 0) == 0) ++strips;
+    }
+    EXPECT_GT(strips, 60);
+    EXPECT_TRUE(fs::is_regular_file(folder + "reference.md"));
   }
 }
 
