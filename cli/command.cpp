@@ -18,6 +18,7 @@
 #include "cli/cli_error.h"
 #include "cli/command_catalog.h"
 #include "cli/command_line.h"
+#include "cli/command_reference.h"
 #include "cli/frame_pattern.h"
 #include "cli/frei0r_words.h"
 #include "cli/image_output.h"
@@ -73,11 +74,14 @@ std::string ExplainLoadFailure(const std::string& message) {
 }
 
 void Help(CLI::App& app, const CommandLine& line, const LoadedEffect* effect, const std::string& loadError) {
-  if (line.manPage || line.bashCompletion) {
+  if (line.manPage || line.bashCompletion || line.reference) {
     // Without the plug-in they would lack the effect options: refuse, not mislead.
     if (!effect) throw CliError(loadError);
     const std::vector<CommandEntry> commands = CatalogCommands(app, line, effect->decls);
-    std::fputs((line.manPage ? ManualPage(commands) : BashCompletion(commands)).c_str(), stdout);
+    const std::string document = line.manPage     ? ManualPage(commands)
+                                 : line.reference ? CommandReference(commands)
+                                                  : BashCompletion(commands);
+    std::fputs(document.c_str(), stdout);
     return;
   }
   for (const char* command : kCommands) {

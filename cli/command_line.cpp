@@ -433,6 +433,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line, const std::vector<Param
   // The packages' manual page and completion script, made from this very definition.
   help->add_flag("--man", line.manPage, "The manual page, vortelle(1), in man's markup")->group("");
   help->add_flag("--bash-completion", line.bashCompletion, "The bash completion script")->group("");
+  help->add_flag("--reference", line.reference, "The command reference, docs/reference.md")->group("");
 }
 
 void FinishCommandLine(CLI::App& app, CommandLine& line) {

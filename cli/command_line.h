@@ -17,7 +17,7 @@ namespace vortelle {
 struct CommandLine {
   std::string command;    // render, loop, frei0r, studio, info or help
   std::string helpTopic;  // help's optional command
-  bool manPage = false, bashCompletion = false;  // help's hidden documents for the packages
+  bool manPage = false, bashCompletion = false, reference = false;  // help's hidden documents
   std::string plugin;
   // Frame
   std::optional<std::string> width, height, fit, threads;

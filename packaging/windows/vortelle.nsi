@@ -44,6 +44,7 @@ VIAddVersionKey /LANG=1033 "FileDescription" "Vortelle ${VERSION} setup"
 
 !define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !define MUI_DIRECTORYPAGE_TEXT_TOP "vortelle.exe, the guide and the looks go into this folder. The effect itself, Vortelle.aex, always goes into the host's common plug-in folder (Program Files\Adobe\Common\Plug-ins\7.0\MediaCore\Vortelle), where After Effects looks for it."
 !insertmacro MUI_PAGE_DIRECTORY

@@ -186,12 +186,45 @@ TEST_F(Packages, BothHoldTheGuideAsHtmlBesideItsPictures) {
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<table>"), std::string::npos);
     EXPECT_EQ(page.find("README"), std::string::npos);
-    const std::regex picture("src=\"(gallery/[^\"]+)\"");
-    int pictures = 0;
-    for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it, ++pictures)
+    // Every picture it shows is beside it: the strips in gallery/, the frame shapes and the studio.
+    const std::regex picture("src=\"([^\"]+)\"");
+    int strips = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it) {
       EXPECT_TRUE(fs::is_regular_file(folder + (*it)[1].str())) << (*it)[1];
-    EXPECT_GT(pictures, 60);
+      if ((*it)[1].str().rfind("gallery/", 0) == 0) ++strips;
+    }
+    EXPECT_GT(strips, 60);
+    EXPECT_TRUE(fs::is_regular_file(folder + "reference.md"));
   }
+}
+
+// Each package carries the Apache-2.0 licence and names the third-party code
+// compiled or linked into what it ships: the .deb in its machine-readable
+// copyright file, the zip (and so the installer, which installs the zip's
+// files) in LICENSE.txt and THIRD-PARTY.txt; the installer shows the licence.
+TEST_F(Packages, AllThreeCarryTheLicenceAndTheThirdPartyCode) {
+  const TempFolder unpacked;
+  ASSERT_EQ(Shell("cmake -E tar xf '" + Zip(version_) + "' && dpkg-deb -x '" + Deb(version_) + "' deb",
+                  RunOptions{unpacked.path(), {}, ""}).status, 0);
+  const std::string copyright = ReadFile(unpacked.Path("deb/usr/share/doc/vortelle/copyright"));
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026-2027 Braxo\nLicense: Apache-2.0\n"), std::string::npos);
+  EXPECT_NE(copyright.find("/usr/share/common-licenses/Apache-2.0"), std::string::npos);
+  const std::string folder = unpacked.Path("Vortelle-" + version_ + "-win64/");
+  const std::string licence = ReadFile(folder + "LICENSE.txt");
+  EXPECT_NE(licence.find("Apache License\r\n                           Version 2.0, January 2004"), std::string::npos);
+  EXPECT_NE(licence.find("END OF TERMS AND CONDITIONS"), std::string::npos);
+  const std::string windows = ReadFile(folder + "THIRD-PARTY.txt");
+  for (const char* code : {"CLI11", "nlohmann/json", "cpp-httplib"}) {
+    EXPECT_NE(copyright.find(code), std::string::npos) << code;
+    EXPECT_NE(windows.find(code), std::string::npos) << code;
+  }
+  for (const char* code : {"tinyexr", "libtiff", "libjpeg-turbo", "zlib", "mingw-w64", "winpthreads", "libstdc++"})
+    EXPECT_NE(windows.find(code), std::string::npos) << code;
+  EXPECT_EQ(copyright.find("tinyexr"), std::string::npos) << "the Linux build links no tinyexr";
+  const RunResult text = RunProgram(VORTELLE_SYSTEM_PYTHON, {VORTELLE_INSTALLER_TEXT, Installer(version_)});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("License Agreement"), std::string::npos) << text.out;
 }
 
 // The zip (and so the installer, which installs the zip's files) carries the
