@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/command_line.h"
 #include "host_library/param_decl.h"
+#include "cli/command_parser.h"
 
 namespace vortelle {
 

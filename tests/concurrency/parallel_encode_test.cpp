@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/parallel_parts.h"
-#include "cli/zlib_parts.h"
+#include "writers/parallel_parts.h"
+#include "writers/zlib_parts.h"
 
 namespace vortelle {
 namespace {
