@@ -16,6 +16,7 @@
 
 #include "cli/bash_completion.h"
 #include "cli/command_catalog.h"
+#include "cli/command_parser.h"
 #include "cli/frei0r_words.h"
 #include "cli/info_json.h"
 #include "cli/info_report.h"
@@ -24,7 +25,6 @@
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/host_error.h"
-#include "cli/command_parser.h"
 #include "jobs/frame_pattern.h"
 #include "jobs/job_settings.h"
 #include "jobs/jobs.h"

@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host_library/param_decl.h"
 #include "cli/command_parser.h"
+#include "host_library/param_decl.h"
 
 namespace vortelle {
 

@@ -40,7 +40,7 @@ std::string DepthList(const FormatTraits& format, bool markDefault) {
 
 const std::vector<FormatTraits>& AllFormats() {
   // What a build writes depends on the libraries it was built with (see
-  // cli/CMakeLists.txt): the Windows build's EXR writer has no DWAA.
+  // writers/CMakeLists.txt): the Windows build's EXR writer has no DWAA.
   constexpr bool kExr = VORTELLE_WRITES_EXR != 0, kTiff = VORTELLE_WRITES_TIFF != 0;
   constexpr bool kJpeg = VORTELLE_WRITES_JPEG != 0, kVideo = VORTELLE_WRITES_VIDEO != 0;
   static const std::vector<const char*> exrCompressions =
