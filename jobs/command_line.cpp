@@ -8,6 +8,7 @@ namespace vortelle {
 
 std::vector<std::string> EffectOptionNames(const std::vector<ParamDecl>& decls) {
   std::vector<std::string> options(decls.size());
+  // vortelle's own options: an effect option never takes one of their names.
   std::vector<std::string> taken = {"--width", "--height", "--fit", "--threads", "--preset", "--output", "--format", "--depth",
                                     "--compression", "--quality", "--save-preset", "--quiet", "--frames", "--range",
                                     "--slice", "--skip-existing", "--claim", "--jobs", "--fps", "--host", "--port", "--listen", "--open", "--plugin", "--help", "--version"};
