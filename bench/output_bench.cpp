@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/image_output.h"
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
+#include "writers/image_output.h"
 
 namespace vortelle {
 namespace {

@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "thread_counts.h"
-#include "cli/file_format.h"
-#include "cli/image_output.h"
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
 #include "host_library/zeroed_allocator.h"
+#include "thread_counts.h"
+#include "writers/file_format.h"
+#include "writers/image_output.h"
 
 namespace vortelle {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "host_library/effect_host.h"
+#include "jobs/command_line.h"
 
 namespace vortelle {
 

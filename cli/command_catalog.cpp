@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/file_format.h"
-#include "cli/preset_library.h"
+#include "jobs/preset_library.h"
+#include "writers/file_format.h"
 
 namespace vortelle {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/command_line.h"
+#include "cli/command_parser.h"
 #include "host_library/param_decl.h"
 
 namespace vortelle {

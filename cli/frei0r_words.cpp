@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/cli_error.h"
-#include "cli/job_settings.h"
-#include "cli/jobs.h"
-#include "cli/number_text.h"
-#include "cli/param_text.h"
-#include "cli/preset.h"
-#include "cli/shell_quote.h"
-#include "cli/shown_text.h"
 #include "frei0r/frei0r_params.h"
+#include "jobs/job_settings.h"
+#include "jobs/jobs.h"
+#include "jobs/param_text.h"
+#include "jobs/preset.h"
+#include "jobs/shell_quote.h"
+#include "writers/cli_error.h"
+#include "writers/number_text.h"
+#include "writers/shown_text.h"
 
 namespace vortelle {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/command_line.h"
-#include "cli/param_text.h"
+#include "jobs/command_line.h"
+#include "jobs/param_text.h"
 #include "processors/processor_count.h"
+#include "writers/number_text.h"
 
 namespace vortelle {
 namespace {
@@ -46,17 +47,7 @@ OrderedJson Param(const ParamDecl& decl, const std::string& option) {
 
 }  // namespace
 
-const char* ParamKindName(ParamKind kind) {
-  switch (kind) {
-    case ParamKind::kLayer: return "layer";
-    case ParamKind::kFloatSlider: return "float";
-    case ParamKind::kIntSlider: return "int";
-    case ParamKind::kAngle: return "angle";
-    case ParamKind::kPoint: return "point";
-    case ParamKind::kPopup: return "popup";
-    default: return "unsupported";
-  }
-}
+
 
 std::string InfoJson(const LoadedEffect& effect) {
   const EffectIdentity& id = effect.identity;

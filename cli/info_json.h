@@ -11,8 +11,4 @@ namespace vortelle {
 
 std::string InfoJson(const LoadedEffect& effect);
 
-// A declaration's kind as JSON names it: "float", "int", "angle", "point",
-// "popup", "layer" or "unsupported".
-const char* ParamKindName(ParamKind kind);
-
 }  // namespace vortelle

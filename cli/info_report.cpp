@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/param_text.h"
+#include "jobs/param_text.h"
 #include "processors/processor_count.h"
+#include "writers/number_text.h"
 
 namespace vortelle {
 namespace {

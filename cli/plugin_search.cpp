@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/utf8_files.h"
 #include "host_library/plugin_module.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle {
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
-#include "cli/param_text.h"
-#include "cli/preset.h"
 #include "effect/effect_description.h"
 #include "host_library/effect_host.h"
+#include "jobs/param_text.h"
+#include "jobs/preset.h"
+#include "writers/cli_error.h"
 
 namespace {
 

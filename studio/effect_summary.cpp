@@ -1,14 +1,14 @@
 #include "studio/effect_summary.h"
 
-#include "cli/command_line.h"
-#include "cli/file_format.h"
-#include "cli/info_json.h"
-#include "cli/loop_render.h"
-#include "cli/param_text.h"
 #include "effect/param_table.h"
 #include "host_library/fixed_point.h"
+#include "jobs/command_line.h"
+#include "jobs/loop_render.h"
+#include "jobs/param_text.h"
 #include "studio/look.h"
 #include "studio/studio_server.h"
+#include "writers/file_format.h"
+#include "writers/number_text.h"
 
 namespace vortelle {
 namespace {

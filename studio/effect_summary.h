@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_fit.h"
 #include "host_library/effect_host.h"
+#include "jobs/frame_fit.h"
 
 namespace vortelle {
 

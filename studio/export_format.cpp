@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "cli/file_format.h"
-#include "cli/utf8_files.h"
 #include "studio/studio_error.h"
+#include "writers/file_format.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle {
 

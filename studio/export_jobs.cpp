@@ -3,23 +3,21 @@
 #include <algorithm>
 #include <exception>
 
-#include "cli/cli_error.h"
-#include "cli/command_line.h"
-#include "cli/interrupt_cleanup.h"
-#include "cli/job_settings.h"
-#include "cli/jobs.h"
 #include "host_library/host_error.h"
+#include "jobs/command_line.h"
+#include "jobs/job_settings.h"
+#include "jobs/jobs.h"
 #include "studio/studio_error.h"
+#include "writers/cli_error.h"
+#include "writers/interrupt_cleanup.h"
 
 namespace vortelle {
 
-CommandLine CheckedExportLine(const LoadedEffect& effect, const std::vector<std::string>& args) {
+void CheckExportLine(const CommandLine& line) {
   try {
-    CommandLine line = ParseCommandLine(effect.decls, args);
     // Every check that can fail before rendering, so the page hears of it now.
     ResolveOutput(line, {}, line.command == "loop");
     if (line.command == "loop") ResolveLoop(line);
-    return line;
   } catch (const CliError& error) {
     throw StudioError(error.what());
   }
@@ -30,11 +28,11 @@ ExportJobs::~ExportJobs() {
   if (worker_.joinable()) worker_.join();
 }
 
-int ExportJobs::Start(const std::vector<std::string>& args, const std::string& path,
+int ExportJobs::Start(const CommandLine& line, const std::string& path,
                       std::function<void(const std::string&)> checkPath) {
   std::lock_guard<std::mutex> hold(lock_);
   if (status_.state == "running") throw StudioError("an export is running", 409);
-  const CommandLine line = CheckedExportLine(effect_, args);
+  CheckExportLine(line);
   if (worker_.joinable()) worker_.join();  // finished: its status is already final
   cancel_ = false;
   status_ = ExportStatus{status_.id + 1, "running", 0, 0, path, ""};

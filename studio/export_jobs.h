@@ -1,5 +1,5 @@
-// The studio's exports: whole vortelle command lines (render or loop), run
-// one at a time in the background by the same code as the command line,
+// The studio's exports: the options of a whole vortelle command line (render
+// or loop), run one at a time in the background by the same code as the command line,
 // with progress to poll and a way to cancel.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "host_library/effect_host.h"
+#include "jobs/command_line.h"
 
 namespace vortelle {
 
@@ -24,21 +24,20 @@ struct ExportStatus {
   std::string error;  // when failed
 };
 
-// The command line of an export (args[0] is the program) parsed and checked
-// as `vortelle` checks it before rendering; throws StudioError (400) with its
-// message.
-CommandLine CheckedExportLine(const LoadedEffect& effect, const std::vector<std::string>& args);
+// Checks the options of an export as `vortelle` checks them before
+// rendering; throws StudioError (400) with its message.
+void CheckExportLine(const CommandLine& line);
 
 class ExportJobs {
  public:
   explicit ExportJobs(const LoadedEffect& effect) : effect_(effect) {}
   ~ExportJobs();  // cancels a running export and waits for it
 
-  // Checks the command line (args[0] is the program) and starts it; returns
+  // Checks the options (line.command is "render" or "loop") and starts them; returns
   // the export's id. Throws StudioError: 400 with the command line's message,
   // 409 while another export runs. checkPath sees each frame file's path
   // before it is written, and throws to fail the export.
-  int Start(const std::vector<std::string>& args, const std::string& path,
+  int Start(const CommandLine& line, const std::string& path,
             std::function<void(const std::string&)> checkPath = nullptr);
 
   // The export's status; false for an id that is not the latest.

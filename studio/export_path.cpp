@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/output_file.h"
-#include "cli/shown_text.h"
-#include "cli/utf8_files.h"
 #include "studio/studio_error.h"
+#include "writers/output_file.h"
+#include "writers/shown_text.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle {
 namespace {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "cli/cli_error.h"
-#include "cli/command_line.h"
-#include "cli/job_settings.h"
-#include "cli/json_text.h"
-#include "cli/param_text.h"
-#include "cli/preset.h"
-#include "cli/shown_text.h"
+#include "jobs/command_line.h"
+#include "jobs/job_settings.h"
+#include "jobs/json_text.h"
+#include "jobs/param_text.h"
+#include "jobs/preset.h"
 #include "studio/studio_error.h"
+#include "writers/cli_error.h"
+#include "writers/number_text.h"
+#include "writers/shown_text.h"
 
 namespace vortelle {
 namespace {
@@ -65,33 +66,62 @@ Json LookToJson(const Look& look) {
           {"values", values}};
 }
 
-std::vector<std::string> LookArguments(const LoadedEffect& effect, const Look& look) {
-  std::vector<std::string> args = {"--width=" + std::to_string(look.frame.width),
-                                   "--height=" + std::to_string(look.frame.height)};
-  if (look.frame.fit != Fit::kStretch) args.push_back(std::string("--fit=") + FitName(look.frame.fit));
+namespace {
+
+struct GivenValue {
+  const ParamDecl* decl;
+  std::string text;
+};
+
+// The effect values the look gives, in declaration order, leaving out those
+// equal to the declared default.
+std::vector<GivenValue> GivenValues(const LoadedEffect& effect, const Look& look) {
+  std::vector<GivenValue> given;
   const std::vector<std::string> options = EffectOptionNames(effect.decls);
   const ParamValues defaults = DefaultValues(effect.decls, RenderWidth(look.frame), RenderHeight(look.frame));
   for (const ParamDecl* decl : SettableParams(effect.decls)) {
     const std::string& option = options[static_cast<size_t>(decl->index)];
     for (const auto& [name, text] : look.values) {
       if ("--" + name != option) continue;
-      // Unparsable texts stay, for the command line to explain.
+      // Unparsable texts stay, for the settings to explain.
       try {
         const ParamValue& dephault = defaults[static_cast<size_t>(decl->index)];
         if (LookText(*decl, ParseParamValue(*decl, text)) == LookText(*decl, dephault)) continue;
       } catch (const CliError&) {
       }
-      args.push_back(option + "=" + text);
+      given.push_back({decl, text});
     }
   }
+  return given;
+}
+
+}  // namespace
+
+std::vector<std::string> LookArguments(const LoadedEffect& effect, const Look& look) {
+  std::vector<std::string> args = {"--width=" + std::to_string(look.frame.width),
+                                   "--height=" + std::to_string(look.frame.height)};
+  if (look.frame.fit != Fit::kStretch) args.push_back(std::string("--fit=") + FitName(look.frame.fit));
+  const std::vector<std::string> options = EffectOptionNames(effect.decls);
+  for (const GivenValue& value : GivenValues(effect, look))
+    args.push_back(options[static_cast<size_t>(value.decl->index)] + "=" + value.text);
   return args;
 }
 
+CommandLine LookLine(const LoadedEffect& effect, const Look& look, const std::string& command) {
+  CommandLine line;
+  line.command = command;
+  NameEffectOptions(line, effect.decls);
+  line.width = std::to_string(look.frame.width);
+  line.height = std::to_string(look.frame.height);
+  if (look.frame.fit != Fit::kStretch) line.fit = FitName(look.frame.fit);
+  for (const GivenValue& value : GivenValues(effect, look))
+    line.effectTexts[static_cast<size_t>(value.decl->index)] = value.text;
+  return line;
+}
+
 ParamValues LookValues(const LoadedEffect& effect, const Look& look) {
-  std::vector<std::string> args = {"vortelle", "render"};
-  for (std::string& arg : LookArguments(effect, look)) args.push_back(std::move(arg));
   try {
-    const CommandLine line = ParseCommandLine(effect.decls, args);
+    const CommandLine line = LookLine(effect, look, "render");
     return ResolveEffectValues(effect, line, {}, ResolveFrame(line, {}));
   } catch (const CliError& error) {
     throw StudioError(error.what());

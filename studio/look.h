@@ -1,7 +1,7 @@
 // The look the page edits: a frame and the effect's values as the texts the
 // command line takes, by option name. Every look reaches the effect through
-// the command line's own parser, so what the studio shows and exports is
-// what `vortelle render` with the same options makes.
+// the jobs' own reading of those texts (job_settings), so what the studio
+// shows and exports is what `vortelle render` with the same options makes.
 #pragma once
 
 #include <string>
@@ -10,8 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_fit.h"
 #include "host_library/effect_host.h"
+#include "jobs/command_line.h"
+#include "jobs/frame_fit.h"
 
 namespace vortelle {
 
@@ -30,8 +31,12 @@ nlohmann::json LookToJson(const Look& look);
 // declared default are left out.
 std::vector<std::string> LookArguments(const LoadedEffect& effect, const Look& look);
 
-// The effect's values for the look's frame, through the command line's
-// parser. Throws StudioError with the command line's message.
+// The look as the options' texts the jobs read, for command ("render" or
+// "loop"): the same options LookArguments writes.
+CommandLine LookLine(const LoadedEffect& effect, const Look& look, const std::string& command);
+
+// The effect's values for the look's frame, read as the command line's are.
+// Throws StudioError with the command line's message.
 ParamValues LookValues(const LoadedEffect& effect, const Look& look);
 
 // values, made for a frame of shape `from`, for rendering the same picture at

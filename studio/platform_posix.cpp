@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "cli/cli_error.h"
+#include "writers/cli_error.h"
 
 extern char** environ;
 

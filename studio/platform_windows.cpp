@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cli/cli_error.h"
+#include "writers/cli_error.h"
 
 namespace vortelle {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/shell_quote.h"  // ShellQuoted
+#include "jobs/shell_quote.h"  // ShellQuoted
 
 namespace vortelle {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <thread>
 
-#include "cli/cli_error.h"
-#include "cli/interrupt_cleanup.h"
-#include "cli/job_settings.h"
-#include "cli/number_text.h"
-#include "cli/shown_text.h"
-#include "cli/utf8_files.h"
+#include "jobs/job_settings.h"
 #include "studio/platform.h"
 #include "studio/studio_error.h"
 #include "studio/studio_server.h"
+#include "writers/cli_error.h"
+#include "writers/interrupt_cleanup.h"
+#include "writers/number_text.h"
+#include "writers/shown_text.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle {
 namespace {

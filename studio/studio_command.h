@@ -2,8 +2,8 @@
 // returns the exit status.
 #pragma once
 
-#include "cli/command_line.h"
 #include "host_library/effect_host.h"
+#include "jobs/command_line.h"
 
 namespace vortelle {
 

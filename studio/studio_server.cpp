@@ -12,17 +12,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/cli_error.h"
-#include "cli/frame_pattern.h"
-#include "cli/shown_text.h"
-#include "cli/command_line.h"
-#include "cli/job_settings.h"
-#include "cli/json_text.h"
-#include "cli/loop_render.h"
-#include "cli/preset.h"
-#include "cli/preset_library.h"
-#include "cli/utf8_files.h"
 #include "host_library/host_error.h"
+#include "jobs/command_line.h"
+#include "jobs/frame_pattern.h"
+#include "jobs/job_settings.h"
+#include "jobs/json_text.h"
+#include "jobs/loop_render.h"
+#include "jobs/preset.h"
+#include "jobs/preset_library.h"
 #include "studio/effect_summary.h"
 #include "studio/export_format.h"
 #include "studio/export_jobs.h"
@@ -35,6 +32,9 @@
 #include "studio/shell_words.h"
 #include "studio/studio_error.h"
 #include "studio/web_assets.h"
+#include "writers/cli_error.h"
+#include "writers/shown_text.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle {
 
@@ -190,9 +190,21 @@ std::function<void(const std::string&)> FrameChecker(const std::filesystem::path
   };
 }
 
-// The command line an export runs: args[0] is the program. Also gives the
-// checked path.
-std::vector<std::string> ExportArguments(const StudioServer::State& state, const Json& body, std::string& path) {
+// An export as a user would type it (words, args[0] the program) and as
+// the jobs run it (line), given in step.
+struct ExportCommand {
+  std::vector<std::string> words;
+  CommandLine line;
+};
+
+void Give(ExportCommand& command, std::optional<std::string> CommandLine::*option, const char* name,
+          const std::string& text) {
+  command.words.push_back(std::string(name) + "=" + text);
+  command.line.*option = text;
+}
+
+// The export the body asks for. Also gives the checked path.
+ExportCommand ExportOf(const StudioServer::State& state, const Json& body, std::string& path) {
   const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
   const std::string kind = TextOf(body, "kind", "image");
   if (kind != "image" && kind != "loop") throw StudioError("kind must be \"image\" or \"loop\"");
@@ -203,24 +215,26 @@ std::vector<std::string> ExportArguments(const StudioServer::State& state, const
     CheckExportFormat(path, body["format"].get<std::string>());
   }
   LookValues(state.effect, look);  // a bad value is refused now, not when the export runs
-  std::vector<std::string> args = {"vortelle", kind == "loop" ? "loop" : "render"};
-  for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
-  args.push_back("--output=" + path);
-  if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
+  const std::string command = kind == "loop" ? "loop" : "render";
+  ExportCommand exported{{"vortelle", command}, LookLine(state.effect, look, command)};
+  for (std::string& arg : LookArguments(state.effect, look)) exported.words.push_back(std::move(arg));
+  Give(exported, &CommandLine::output, "--output", path);
+  if (body.contains("depth"))
+    Give(exported, &CommandLine::depth, "--depth", std::to_string(WholeNumber(body, "depth", 8, 32)));
   if (body.contains("compression") && body["compression"].is_string())
-    args.push_back("--compression=" + body["compression"].get<std::string>());
+    Give(exported, &CommandLine::compression, "--compression", body["compression"].get<std::string>());
   if (kind == "image" && (body.contains("frames") || body.contains("fps")))
     throw StudioError("frames and fps are for loops; an image export takes neither");
   if (kind == "loop") {
     const int frames = WholeNumber(body, "frames", 1, kLoopFramesLimit);
     CheckFramePaths(state.settings.folder, path, frames);
-    args.push_back("--frames=" + std::to_string(frames));
+    Give(exported, &CommandLine::frames, "--frames", std::to_string(frames));
     if (body.contains("fps")) {
       if (!body["fps"].is_number() || body["fps"].get<double>() <= 0) throw StudioError("fps must be a number");
-      args.push_back("--fps=" + body["fps"].dump());
+      Give(exported, &CommandLine::fps, "--fps", body["fps"].dump());
     }
   }
-  return args;
+  return exported;
 }
 
 Json ExportStatusJson(const ExportStatus& status) {
@@ -238,14 +252,12 @@ int JobId(const httplib::Request& request) {
 
 std::string PresetText(const StudioServer::State& state, const Json& body) {
   const Look look = LookFromJson(state.effect, body.value("look", Json::object()));
-  std::vector<std::string> args = {"vortelle", "render"};
-  for (std::string& arg : LookArguments(state.effect, look)) args.push_back(std::move(arg));
+  CommandLine line = LookLine(state.effect, look, "render");
   // The depth the page exports at, when one was chosen or loaded: a preset
   // holds it, as --depth with --save-preset does.
-  if (body.contains("depth")) args.push_back("--depth=" + std::to_string(WholeNumber(body, "depth", 8, 32)));
-  args.push_back("--save-preset=look.json");
+  if (body.contains("depth")) line.depth = std::to_string(WholeNumber(body, "depth", 8, 32));
+  line.savePreset = "look.json";
   try {
-    const CommandLine line = ParseCommandLine(state.effect.decls, args);
     const FrameShape shape = ResolveFrame(line, {});
     const ParamValues values = ResolveEffectValues(state.effect, line, {}, shape);
     return PresetJson(state.effect.decls, values, FrameToSave(shape, line, {}, ResolveOutput(line, {}, false)));
@@ -348,21 +360,20 @@ void AddRoutes(StudioServer::State& state) {
   }));
   server.Post("/api/command", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
-    const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
-    CheckedExportLine(state.effect, args);  // a command the command line would refuse is not offered
-    Answer(response, 200, Json{{"command", CommandText(args)}});
+    const ExportCommand exported = ExportOf(state, BodyOf(request), path);
+    CheckExportLine(exported.line);  // a command the command line would refuse is not offered
+    Answer(response, 200, Json{{"command", CommandText(exported.words)}});
   }));
   server.Post("/api/export", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     std::string path;
-    const std::vector<std::string> args = ExportArguments(state, BodyOf(request), path);
+    const ExportCommand exported = ExportOf(state, BodyOf(request), path);
     // The command shown names the file relative to the studio's folder; the
     // one run names it whole, whatever the process's working folder.
-    std::vector<std::string> run = args;
+    CommandLine run = exported.line;
     const std::string whole = Utf8Path(state.settings.folder / FsPath(path));
-    for (std::string& arg : run)
-      if (arg == "--output=" + path) arg = "--output=" + whole;
+    run.output = whole;
     const int id = state.exports.Start(run, path, FrameChecker(state.settings.folder, whole, path));
-    Answer(response, 202, Json{{"job", id}, {"command", CommandText(args)}});
+    Answer(response, 202, Json{{"job", id}, {"command", CommandText(exported.words)}});
   }));
   server.Get(R"(/api/export/(\d+))", Guarded([&state](const httplib::Request& request, httplib::Response& response) {
     ExportStatus status;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/frame_fit.h"
-#include "cli/preset_library.h"
 #include "host_library/effect_host.h"
+#include "jobs/frame_fit.h"
+#include "jobs/preset_library.h"
 
 namespace vortelle {
 

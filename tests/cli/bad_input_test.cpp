@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/utf8_files.h"
 #include "tests/cli/run_vortelle.h"
+#include "writers/utf8_files.h"
 
 namespace vortelle::test {
 namespace {

@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/cli_error.h"
-#include "cli/frame_pattern.h"
-#include "cli/image_pixels.h"
-#include "cli/number_text.h"
-#include "cli/param_text.h"
-#include "cli/progress.h"
-#include "cli/shown_text.h"
-#include "cli/suggest.h"
+#include "jobs/frame_pattern.h"
+#include "jobs/param_text.h"
+#include "jobs/progress.h"
+#include "jobs/suggest.h"
 #include "tests/cli/in_process.h"
+#include "writers/cli_error.h"
+#include "writers/image_pixels.h"
+#include "writers/number_text.h"
+#include "writers/shown_text.h"
 
 namespace vortelle::test {
 namespace {

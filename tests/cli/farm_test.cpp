@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/job_settings.h"
+#include "jobs/job_settings.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"
 

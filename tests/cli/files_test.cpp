@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/param_text.h"
+#include "jobs/param_text.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"
+#include "writers/number_text.h"
 
 namespace vortelle::test {
 namespace {

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include "cli/image_pixels.h"
 #include "tests/cli/fake_colors.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/oiio_image.h"
 #include "tests/cli/run_vortelle.h"
+#include "writers/image_pixels.h"
 
 namespace vortelle::test {
 namespace {

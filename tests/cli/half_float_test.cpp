@@ -6,7 +6,7 @@
 #include <Imath/half.h>
 #include <gtest/gtest.h>
 
-#include "cli/half_float.h"
+#include "writers/half_float.h"
 
 namespace vortelle {
 namespace {

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/frame_memory.h"
-#include "cli/param_text.h"
+#include "jobs/frame_memory.h"
+#include "jobs/param_text.h"
 #include "processors/processor_count.h"
 #include "tests/cli/image_files.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"
+#include "writers/number_text.h"
 
 namespace vortelle::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/loop_render.h"
+#include "jobs/loop_render.h"
 #include "tests/cli/in_process.h"
 #include "tests/cli/run_vortelle.h"
 

@@ -1,4 +1,4 @@
-// The writers' parallel deflate (cli/zlib_parts.h over cli/parallel_parts.h):
+// The writers' parallel deflate (writers/zlib_parts.h over writers/parallel_parts.h):
 // parts deflated on several threads and joined are one zlib stream that
 // zlib's own inflate reads back as the whole, Adler-32 included, whatever
 // the parts hold (nothing, one byte, incompressible bytes that deflate
@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/parallel_parts.h"
-#include "cli/zlib_parts.h"
+#include "writers/parallel_parts.h"
+#include "writers/zlib_parts.h"
 
 namespace vortelle {
 namespace {

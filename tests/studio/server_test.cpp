@@ -19,8 +19,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_fit.h"
 #include "effect/effect_description.h"
+#include "jobs/frame_fit.h"
 #include "studio/look.h"
 #include "studio/server_socket.h"
 #include "studio/studio_server.h"

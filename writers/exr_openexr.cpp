@@ -1,0 +1,225 @@
+// EXR through OpenEXR: 32-bit float channels (float frames keep every bit,
+// 8- and 16-bit frames keep their levels exactly, as value / 255 or / 32768)
+// or half floats, rounded once from the float frame. One "Y" channel when
+// the frame is opaque gray, R, G, B and A otherwise.
+//
+// ZIP, the default, is compressed here: the noise in a float map's low bits
+// leaves deflate little to find, and zlib (inside OpenEXR) took 8 times as
+// long to find it as the frame took to render. libdeflate does the same work
+// in a third of the time, on every core; OpenEXR's core library lays out the
+// file and takes the compressed chunks. PIZ and DWAA go through OpenEXR's
+// own compressors on its thread pool, sized to the processor.
+#include <cerrno>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <Imath/half.h>
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfThreading.h>
+#include <OpenEXR/openexr.h>
+#include <libdeflate.h>
+
+#include "host_library/threads.h"
+#include "processors/processor_count.h"
+#include "writers/cli_error.h"
+#include "writers/image_output.h"
+#include "writers/image_pixels.h"
+
+namespace vortelle {
+namespace {
+
+// OpenEXR's output stream over an open file.
+class FileStream : public Imf::OStream {
+ public:
+  explicit FileStream(std::FILE* file) : Imf::OStream("output"), file_(file) {}
+  void write(const char data[], int count) override {
+    if (std::fwrite(data, 1, static_cast<size_t>(count), file_) != static_cast<size_t>(count))
+      throw CliError(std::strerror(errno));
+  }
+  uint64_t tellp() override { return static_cast<uint64_t>(ftello(file_)); }
+  void seekp(uint64_t position) override {
+    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+      throw CliError(std::strerror(errno));
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// The ZIP chunk's transform before deflate (as OpenEXR's Zip does it): the
+// bytes split into even and odd halves, then each byte as the difference
+// from the one before it, offset by 128.
+void ZipPredict(const uint8_t* raw, size_t size, uint8_t* out) {
+  const size_t pairs = size / 2;
+  uint8_t* first = out;
+  uint8_t* second = out + (size + 1) / 2;
+  for (size_t k = 0; k < pairs; ++k) {
+    first[k] = raw[2 * k];
+    second[k] = raw[2 * k + 1];
+  }
+  if (size % 2 != 0) first[pairs] = raw[size - 1];
+  // Last to first, so each byte's left neighbour is still the original.
+  for (size_t i = size - 1; i > 0; --i) out[i] = static_cast<uint8_t>(out[i] - out[i - 1] + 128);
+}
+
+int64_t WriteAt(exr_const_context_t, void* user, const void* buffer, uint64_t size, uint64_t offset,
+                exr_stream_error_func_ptr_t) {
+  std::FILE* file = static_cast<std::FILE*>(user);
+  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return -1;
+  return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(size), file));
+}
+
+thread_local std::string lastExrError;
+void OnExrError(exr_const_context_t, exr_result_t, const char* message) { lastExrError = message; }
+
+// A scanline EXR with ZIP chunks of 16 lines, compressed by libdeflate on
+// `threads` threads. planes hold each channel's samples (sampleBytes each, in the
+// file's little-endian order), channels named in the file's order.
+void WriteZipExr(std::FILE* file, int32_t width, int32_t height, const std::vector<std::string>& names,
+                 const std::vector<std::vector<char>>& planes, size_t sampleBytes, bool half, int threads) {
+  constexpr int32_t kLines = 16;
+  const int32_t chunks = (height + kLines - 1) / kLines;
+  const size_t lineBytes = static_cast<size_t>(width) * sampleBytes;
+  std::vector<std::vector<uint8_t>> packed(static_cast<size_t>(chunks));
+  std::atomic<int32_t> next{0};
+  std::atomic<bool> failed{false};
+  RunOnThreads(
+      std::max(1, std::min(threads, chunks)),
+      [&] {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+        if (!compressor) {
+          failed = true;
+          return;
+        }
+        std::vector<uint8_t> raw, predicted;
+        for (int32_t chunk = next++; chunk < chunks; chunk = next++) {
+          // Line by line, each line's channels in the file's order.
+          raw.clear();
+          const int32_t first = chunk * kLines, last = std::min(height, first + kLines);
+          for (int32_t y = first; y < last; ++y)
+            for (const std::vector<char>& plane : planes) {
+              const char* line = plane.data() + lineBytes * static_cast<size_t>(y);
+              raw.insert(raw.end(), line, line + lineBytes);
+            }
+          predicted.resize(raw.size());
+          ZipPredict(raw.data(), raw.size(), predicted.data());
+          std::vector<uint8_t>& out = packed[static_cast<size_t>(chunk)];
+          out.resize(libdeflate_zlib_compress_bound(compressor, raw.size()));
+          const size_t used = libdeflate_zlib_compress(compressor, predicted.data(), predicted.size(), out.data(), out.size());
+          // Data that does not shrink is stored as it is, which readers recognise by its size.
+          if (used == 0 || used >= raw.size()) out = raw;
+          else out.resize(used);
+        }
+        libdeflate_free_compressor(compressor);
+      },
+      [] {});
+  if (failed) throw CliError("not enough memory to compress");
+
+  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+  init.user_data = file;
+  init.write_fn = WriteAt;
+  init.error_handler_fn = OnExrError;
+  exr_context_t context = nullptr;
+  lastExrError.clear();
+  int part = 0;
+  exr_result_t result = exr_start_write(&context, "output", EXR_WRITE_FILE_DIRECTLY, &init);
+  if (result == EXR_ERR_SUCCESS) result = exr_add_part(context, "", EXR_STORAGE_SCANLINE, &part);
+  if (result == EXR_ERR_SUCCESS)
+    result = exr_initialize_required_attr_simple(context, part, width, height, EXR_COMPRESSION_ZIP);
+  for (size_t c = 0; c < names.size() && result == EXR_ERR_SUCCESS; ++c)
+    result = exr_add_channel(context, part, names[c].c_str(), half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT,
+                             EXR_PERCEPTUALLY_LOGARITHMIC, 1, 1);
+  if (result == EXR_ERR_SUCCESS) result = exr_write_header(context);
+  for (int32_t chunk = 0; chunk < chunks && result == EXR_ERR_SUCCESS; ++chunk) {
+    const std::vector<uint8_t>& data = packed[static_cast<size_t>(chunk)];
+    result = exr_write_scanline_chunk(context, part, chunk * kLines, data.data(), data.size());
+  }
+  const exr_result_t finished = context ? exr_finish(&context) : EXR_ERR_SUCCESS;
+  if (result == EXR_ERR_SUCCESS) result = finished;
+  if (result != EXR_ERR_SUCCESS)
+    throw CliError(std::ferror(file) ? std::string(std::strerror(errno))
+                                     : "OpenEXR: " + (lastExrError.empty() ? exr_get_error_code_as_string(result)
+                                                                           : lastExrError));
+}
+
+Imf::Compression CompressionNamed(const std::string& name) {
+  if (name == "none") return Imf::NO_COMPRESSION;
+  if (name == "piz") return Imf::PIZ_COMPRESSION;
+  if (name == "dwaa") return Imf::DWAA_COMPRESSION;
+  return Imf::ZIP_COMPRESSION;
+}
+
+}  // namespace
+
+void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads) {
+  // OpenEXR's pool compresses a file's chunks in parallel.
+  static const bool pool = [] {
+    Imf::setGlobalThreadCount(ProcessorCount());
+    return true;
+  }();
+  (void)pool;
+  const bool gray = IsOpaqueGray(frame);
+  struct Channel {
+    const char* name;
+    int index;  // in the ARGB pixel
+  };
+  // In the file's order, which is by name.
+  const std::vector<Channel> channels =
+      gray ? std::vector<Channel>{{"Y", 1}} : std::vector<Channel>{{"A", 0}, {"B", 3}, {"G", 2}, {"R", 1}};
+
+  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
+  std::vector<std::vector<char>> planes(channels.size(), std::vector<char>(pixels * sampleBytes));
+  std::vector<float> row(static_cast<size_t>(frame.width));
+  for (size_t c = 0; c < channels.size(); ++c) {
+    char* out = planes[c].data();
+    for (int32_t y = 0; y < frame.height; ++y) {
+      ChannelRowAsFloat(frame, y, channels[c].index, row.data());
+      if (!half) {
+        std::memcpy(out, row.data(), row.size() * sizeof(float));
+        out += row.size() * sizeof(float);
+        continue;
+      }
+      for (const float value : row) {
+        const Imath::half rounded(value);
+        std::memcpy(out, &rounded, sizeof rounded);
+        out += sizeof rounded;
+      }
+    }
+  }
+
+  if (compression == "zip") {
+    std::vector<std::string> names;
+    for (const Channel& channel : channels) names.push_back(channel.name);
+    WriteZipExr(file, frame.width, frame.height, names, planes, sampleBytes, half, threads);
+    return;
+  }
+  try {
+    Imf::Header header(frame.width, frame.height);
+    header.compression() = CompressionNamed(compression);
+    const Imf::PixelType type = half ? Imf::HALF : Imf::FLOAT;
+    Imf::FrameBuffer buffer;
+    for (size_t c = 0; c < channels.size(); ++c) {
+      header.channels().insert(channels[c].name, Imf::Channel(type));
+      buffer.insert(channels[c].name,
+                    Imf::Slice(type, planes[c].data(), sampleBytes, sampleBytes * static_cast<size_t>(frame.width)));
+    }
+    FileStream stream(file);
+    Imf::OutputFile output(stream, header, Imf::globalThreadCount());
+    output.setFrameBuffer(buffer);
+    output.writePixels(frame.height);
+  } catch (const CliError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw CliError(std::string("OpenEXR: ") + error.what());
+  }
+}
+
+}  // namespace vortelle
