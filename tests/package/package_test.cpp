@@ -82,6 +82,11 @@ std::set<std::string> ManOptions(const std::string& text) {
 class Packages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // package_dist skips, and makes nothing, without these.
+    const std::string windows = VORTELLE_WINDOWS_BUILD;
+    if (!fs::exists(windows + "/vortelle.exe"))
+      GTEST_SKIP() << "no Windows build at " << windows << " (cmake --preset windows && cmake --build --preset windows)";
+    if (!fs::exists(Dist("web/index.html"))) GTEST_SKIP() << "no web edition in " << Dist("web") << " (scripts/web)";
     version_ = BuiltVersion();
     ASSERT_FALSE(version_.empty()) << "vortelle --version states no version";
     for (const std::string& file :
