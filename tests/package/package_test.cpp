@@ -440,6 +440,7 @@ class UnpackedDeb : public Packages {
  protected:
   void SetUp() override {
     Packages::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(RunProgram("/usr/bin/dpkg-deb", {"-x", Deb(version_), root_.path()}).status, 0);
   }
   std::string Path(const std::string& path) const { return root_.path() + "/" + path; }
