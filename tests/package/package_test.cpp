@@ -82,6 +82,11 @@ std::set<std::string> ManOptions(const std::string& text) {
 class Packages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // package_dist skips, and makes nothing, without these.
+    const std::string windows = VORTELLE_WINDOWS_BUILD;
+    if (!fs::exists(windows + "/vortelle.exe"))
+      GTEST_SKIP() << "no Windows build at " << windows << " (cmake --preset windows && cmake --build --preset windows)";
+    if (!fs::exists(Dist("web/index.html"))) GTEST_SKIP() << "no web edition in " << Dist("web") << " (scripts/web)";
     version_ = BuiltVersion();
     ASSERT_FALSE(version_.empty()) << "vortelle --version states no version";
     for (const std::string& file :
@@ -468,6 +473,7 @@ class UnpackedDeb : public Packages {
  protected:
   void SetUp() override {
     Packages::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(RunProgram("/usr/bin/dpkg-deb", {"-x", Deb(version_), root_.path()}).status, 0);
   }
   std::string Path(const std::string& path) const { return root_.path() + "/" + path; }

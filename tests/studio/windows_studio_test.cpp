@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -30,6 +31,9 @@ class WindowsStudio : public ::testing::Test {
   void SetUp() override {
     const std::string build = VORTELLE_WINDOWS_BUILD;
     if (build.empty()) GTEST_SKIP() << "no Windows build configured (VORTELLE_WINDOWS_BUILD_DIR)";
+    // The default preset always names build/windows, built or not.
+    if (!std::filesystem::exists(build + "/vortelle.exe"))
+      GTEST_SKIP() << "no Windows build at " << build << " (cmake --preset windows && cmake --build --preset windows)";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
