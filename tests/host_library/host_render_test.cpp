@@ -18,6 +18,7 @@
 #include "host_library/fixed_point.h"
 #include "host_library/host_error.h"
 #include "tests/golden/golden_frames.h"
+#include "tests/golden/golden_values.h"
 
 namespace vortelle {
 namespace {
@@ -48,21 +49,7 @@ ParamValues Unusual(int32_t width, int32_t height) {
 
 // A pinned frame's values as a user sets them.
 ParamValues GoldenValues(const golden::GoldenFrame& f) {
-  ParamValues values = DefaultValues(Plugin().decls, f.width, f.height);
-  values[kOffset] = {f.offsetX, f.offsetY};
-  values[kScale] = {f.scale};
-  values[kBaseNoiseScale] = {f.baseNoiseScale};
-  values[kFlowType] = {static_cast<double>(f.flowType)};
-  values[kFlowAngle] = {f.flowAngle};
-  values[kFlowStrength] = {f.flowStrength};
-  values[kFlowScale] = {f.flowScale};
-  values[kMaximumSharpness] = {f.maximumSharpness};
-  values[kSharpnessDensity] = {f.sharpnessDensity};
-  values[kSharpnessMapScale] = {f.sharpnessMapScale};
-  values[kContrast] = {f.contrast};
-  values[kRandomSeed] = {static_cast<double>(f.seed)};
-  values[kAnimationPhase] = {f.animationPhase};
-  return values;
+  return golden::WithGoldenValues(DefaultValues(Plugin().decls, f.width, f.height), f);
 }
 
 // The host's records filled from user values, through the plug-in binary.

@@ -15,6 +15,7 @@
 #include "effect/param_table.h"
 #include "host_library/effect_host.h"
 #include "tests/golden/golden_frames.h"
+#include "tests/golden/golden_values.h"
 
 namespace vortelle {
 namespace {
@@ -30,27 +31,11 @@ struct Case {
   std::string name;
   int32_t width, height;
   int depth;
-  // Indexed by ParamId; a point's y in pointY.
-  double value[kParamCount];
-  double pointY;
+  ParamValues values;  // indexed by ParamId
 };
 
 Case OfGolden(const golden::GoldenFrame& f) {
-  Case c{f.name, f.width, f.height, f.depth, {}, f.offsetY};
-  c.value[kOffset] = f.offsetX;
-  c.value[kScale] = f.scale;
-  c.value[kBaseNoiseScale] = f.baseNoiseScale;
-  c.value[kFlowType] = f.flowType;
-  c.value[kFlowAngle] = f.flowAngle;
-  c.value[kFlowStrength] = f.flowStrength;
-  c.value[kFlowScale] = f.flowScale;
-  c.value[kMaximumSharpness] = f.maximumSharpness;
-  c.value[kSharpnessDensity] = f.sharpnessDensity;
-  c.value[kSharpnessMapScale] = f.sharpnessMapScale;
-  c.value[kContrast] = f.contrast;
-  c.value[kRandomSeed] = f.seed;
-  c.value[kAnimationPhase] = f.animationPhase;
-  return c;
+  return {f.name, f.width, f.height, f.depth, golden::WithGoldenValues(ParamValues(kParamCount), f)};
 }
 
 // Anywhere in each parameter's valid range (angles within two turns either
@@ -59,9 +44,9 @@ Case Random(std::mt19937& rng, int n) {
   const auto uniform = [&rng](double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng); };
   const auto whole = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
   const int depths[] = {8, 16, 32};
-  Case c{"random_" + std::to_string(n), whole(1, 97), whole(1, 61), depths[whole(0, 2)], {}, 0.0};
+  Case c{"random_" + std::to_string(n), whole(1, 97), whole(1, 61), depths[whole(0, 2)], ParamValues(kParamCount)};
   for (const ParamRow& row : kParamTable) {
-    double& v = c.value[row.id];
+    double& v = c.values[row.id].x;
     switch (row.type) {
       case PF_Param_FLOAT_SLIDER:
         // Mostly the slider's span, sometimes anywhere valid.
@@ -73,7 +58,7 @@ Case Random(std::mt19937& rng, int n) {
       case PF_Param_ANGLE: v = uniform(-720.0, 720.0); break;
       case PF_Param_POINT:
         v = uniform(-3.0 * c.width, 3.0 * c.width);
-        c.pointY = uniform(-3.0 * c.height, 3.0 * c.height);
+        c.values[row.id].y = uniform(-3.0 * c.height, 3.0 * c.height);
         break;
       default: break;
     }
@@ -94,14 +79,10 @@ void Print(const LoadedEffect& effect, const Case& c) {
   ParamValues values = DefaultValues(effect.decls, c.width, c.height);
   std::string texts;
   for (const ParamRow& row : kParamTable) {
-    const double v = c.value[row.id];
-    std::string text = Text(v);
-    if (row.type == PF_Param_POINT) {
-      values[row.id] = {v, c.pointY};
-      text += "," + Text(c.pointY);
-    } else {
-      values[row.id] = {v, 0.0};
-    }
+    const ParamValue& v = c.values[row.id];
+    std::string text = Text(v.x);
+    if (row.type == PF_Param_POINT) text += "," + Text(v.y);
+    values[row.id] = row.type == PF_Param_POINT ? v : ParamValue{v.x, 0.0};
     texts += std::string(texts.empty() ? "" : ",") + "\"" + OptionOf(row.name) + "\":\"" + text + "\"";
   }
   const PixelFrame frame = RenderEffectFrame(effect, values, c.width, c.height, c.depth);
