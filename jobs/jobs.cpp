@@ -22,6 +22,7 @@
 #include "writers/cli_error.h"
 #include "writers/image_output.h"
 #include "writers/output_file.h"
+#include "writers/parallel_parts.h"
 #include "writers/shown_text.h"
 #include "writers/video_output.h"
 
@@ -139,7 +140,11 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
                      job, show, [&] { frame = RenderShapedFrame(effect, values, shape, depth, &control); });
   RunShowingProgress({"writing " + (output.path == "-" ? std::string("to standard output") : output.path),
                       estimate.write, rendering, 1, nullptr},
-                     job, show, [&] { WriteImage(output.path, frame, output.image); });
+                     job, show, [&] {
+                       // The render's threads are idle now: they encode too.
+                       const PartsOnPool onPool(effect.pool.get());
+                       WriteImage(output.path, frame, output.image);
+                     });
 }
 
 void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobObserver* observer) {
