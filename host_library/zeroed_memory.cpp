@@ -42,9 +42,11 @@ void* MapZeroed(std::size_t bytes) {
 // Blocks given back, kept for the next block of the same size: a loop's
 // frames come one after another at one size, and clearing a kept block here
 // costs a fraction of what the system takes to fault in and clear fresh
-// pages (on a virtual machine, a third of a loop's rendering time at 13
-// threads). A few, and a bounded total, so a long-running process holds
-// little it does not use.
+// pages (on a virtual machine, a tenth of a 1920×1080 loop's time). Only
+// blocks up to 16 MiB: a bigger one is cleared faster by the painting
+// threads' page faults side by side than by one thread here. A few, and a
+// bounded total, so a long-running process holds little it does not use.
+constexpr std::size_t kKeptBlockBytes = std::size_t{16} << 20;
 constexpr std::size_t kKeptBlocks = 32;
 constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
 
@@ -80,7 +82,7 @@ void* TakeKept(std::size_t mapped) {
 bool Keep(void* memory, std::size_t mapped) {
   KeptBlocks& kept = Kept();
   const std::lock_guard<std::mutex> hold(kept.lock);
-  if (kept.blocks.size() >= kKeptBlocks || kept.bytes + mapped > kKeptBytes) return false;
+  if (mapped > kKeptBlockBytes || kept.blocks.size() >= kKeptBlocks || kept.bytes + mapped > kKeptBytes) return false;
   kept.blocks.push_back({memory, mapped});
   kept.bytes += mapped;
   return true;
