@@ -32,8 +32,10 @@ int main() {
     args.push_back(arg);
   }
   LocalFree(wide);
-  return vortelle::RunCommand(args, kStudio);
+  return vortelle::RunCommand(args, kStudio, vortelle::ThreadsAtEnd::kLeaveToExit);
 }
 #else
-int main(int argc, char** argv) { return vortelle::RunCommand(argc, argv, kStudio); }
+int main(int argc, char** argv) {
+  return vortelle::RunCommand(argc, argv, kStudio, vortelle::ThreadsAtEnd::kLeaveToExit);
+}
 #endif

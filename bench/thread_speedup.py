@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Whole `vortelle` commands at 1 thread against N, as a user runs them: each command's runs alternate between
 the two counts, ROUNDS times, and the table gives the medians and the speed-up (the median of each round's own
-ratio). N is every processor this process may run on, so pin it with taskset to choose it.
-    taskset -c 0-12 python3 bench/thread_speedup.py build/default/vortelle [ROUNDS=7]"""
+ratio). N is every processor this process may run on, so pin it with taskset to choose it. With --against
+OLD_VORTELLE, another build's runs take turns with them, and the table gives both builds' times and speed-ups.
+    taskset -c 0-12 python3 bench/thread_speedup.py build/default/vortelle [ROUNDS=7] [--against OLD_VORTELLE]"""
 import os
 import statistics
 import subprocess
@@ -35,21 +36,37 @@ def shown(s):
 
 
 def main():
-    vortelle, rounds = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    args = sys.argv[1:]
+    against = None
+    if "--against" in args:
+        at = args.index("--against")
+        against = args[at + 1]
+        del args[at:at + 2]
+    vortelle, rounds = args[0], int(args[1]) if len(args) > 1 else 7
+    builds = [vortelle] + ([against] if against else [])
     n = len(os.sched_getaffinity(0))
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {n} processors, load "
           f"{' '.join(open('/proc/loadavg').read().split()[:3])}, {rounds} rounds\n")
-    print(f"| command | 1 thread | {n} threads | speed-up |")
-    print("|---|---:|---:|---:|")
+    if against:
+        print(f"| command | before, 1 thread | before, {n} threads | before, speed-up | 1 thread | {n} threads | speed-up |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
+    else:
+        print(f"| command | 1 thread | {n} threads | speed-up |")
+        print("|---|---:|---:|---:|")
     with tempfile.TemporaryDirectory() as folder:
-        for what, args, jobs in COMMANDS:
-            one, many = [], []
-            for _ in range(rounds):
-                one.append(seconds(vortelle, args, 1, jobs, folder))
-                many.append(seconds(vortelle, args, n, jobs, folder))
-            ratio = statistics.median(a / b for a, b in zip(one, many))
-            print(f"| {what} | {shown(statistics.median(one))} | {shown(statistics.median(many))} | {ratio:.1f}× |",
-                  flush=True)
+        for what, args_, jobs in COMMANDS:
+            times = {build: ([], []) for build in builds}
+            for round_ in range(rounds):
+                # The builds take turns, the first of each round alternating.
+                for build in builds if round_ % 2 == 0 else builds[::-1]:
+                    times[build][0].append(seconds(build, args_, 1, jobs, folder))
+                    times[build][1].append(seconds(build, args_, n, jobs, folder))
+            cells = []
+            for build in builds[::-1]:
+                one, many = times[build]
+                ratio = statistics.median(a / b for a, b in zip(one, many))
+                cells += [shown(statistics.median(one)), shown(statistics.median(many)), f"{ratio:.1f}×"]
+            print(f"| {what} | {' | '.join(cells)} |", flush=True)
     print(f"\nload after: {' '.join(open('/proc/loadavg').read().split()[:3])}")
 
 

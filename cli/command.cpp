@@ -126,10 +126,22 @@ int RunStudioCommand(const StudioEntry& studio, LoadedEffect& effect, const Comm
   return studio(effect, line);
 }
 
-int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
+// Takes the effect's render threads, when it is gone, into a list never
+// destroyed: they wait for work until the process ends.
+struct PoolLeftToExit {
+  std::optional<LoadedEffect>& effect;
+  bool leave;
+  ~PoolLeftToExit() {
+    static auto* left = new std::vector<std::unique_ptr<ThreadPool>>;
+    if (leave && effect && effect->pool) left->push_back(std::move(effect->pool));
+  }
+};
+
+int Run(const std::vector<std::string>& given, const StudioEntry& studio, ThreadsAtEnd atExit) {
   const std::vector<std::string> args = WithDefaultCommand(given);
   CommandLine line;
   std::optional<LoadedEffect> effect;
+  const PoolLeftToExit atEnd{effect, atExit == ThreadsAtEnd::kLeaveToExit};
   std::string loadError;
   try {
     effect = LoadEffect(PluginPath(args), {kEffectName, kMatchName}, kNoRenderThreads);
@@ -191,13 +203,13 @@ int Run(const std::vector<std::string>& given, const StudioEntry& studio) {
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args, const StudioEntry& studio) {
+int RunCommand(const std::vector<std::string>& args, const StudioEntry& studio, ThreadsAtEnd threads) {
   InstallInterruptCleanup();
-  return Run(args, studio);
+  return Run(args, studio, threads);
 }
 
-int RunCommand(int argc, char** argv, const StudioEntry& studio) {
-  return RunCommand(std::vector<std::string>(argv, argv + argc), studio);
+int RunCommand(int argc, char** argv, const StudioEntry& studio, ThreadsAtEnd threads) {
+  return RunCommand(std::vector<std::string>(argv, argv + argc), studio, threads);
 }
 
 }  // namespace vortelle

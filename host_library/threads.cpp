@@ -1,6 +1,5 @@
 #include "host_library/threads.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -10,7 +9,9 @@ namespace {
 
 struct ThreadTask {
   const std::function<void()>* work;
-  std::atomic<int>* finished;
+  Mutex lock;
+  ConditionVariable finishedOne;
+  int finished = 0;  // guarded by lock
 };
 
 void RunTask(ThreadTask& task) {
@@ -19,26 +20,30 @@ void RunTask(ThreadTask& task) {
   } catch (...) {
     // work reports its own failures; nothing may escape a thread.
   }
-  ++*task.finished;
+  const std::lock_guard<Mutex> hold(task.lock);
+  ++task.finished;
+  task.finishedOne.notify_all();
 }
 
 }  // namespace
 
 void RunOnThreads(int count, const std::function<void()>& work, const std::function<void()>& waiting) {
-  std::atomic<int> finished{0};
-  ThreadTask task{&work, &finished};
+  ThreadTask task;
+  task.work = &work;
   std::vector<std::thread> threads;
   for (int i = 0; i < count; ++i) threads.emplace_back(RunTask, std::ref(task));
   const int started = count;
-  auto lastCall = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-  while (finished < started) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastCall >= std::chrono::milliseconds(250)) {
-      waiting();
-      lastCall = now;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Woken the moment the last thread is done, not at the next of a poll's
+  // ticks: a loop of short frames would otherwise end up to a tick late.
+  constexpr auto kWaitingEvery = std::chrono::milliseconds(250);
+  waiting();
+  std::unique_lock<Mutex> hold(task.lock);
+  while (!task.finishedOne.wait_for(hold, kWaitingEvery, [&] { return task.finished >= started; })) {
+    hold.unlock();
+    waiting();
+    hold.lock();
   }
+  hold.unlock();
   for (std::thread& thread : threads) thread.join();
 }
 

@@ -2,7 +2,9 @@
 // sizing a vector with it leaves the bytes as they came. A frame of several
 // megabytes is then a run of untouched zero pages from the system, which the
 // threads that paint it fault in side by side, instead of one thread filling
-// the whole world with zeros first.
+// the whole world with zeros first. A block of up to 16 MiB given back is
+// kept for the next of its size and cleared then, which costs less than
+// fresh pages.
 //
 // Bytes re-exposed by growing a vector within its capacity keep what they
 // held: size such a vector once.

@@ -1,5 +1,8 @@
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "host_library/zeroed_allocator.h"
 
@@ -35,13 +38,68 @@ void* MapZeroed(std::size_t bytes) {
   madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 }
+
+// Blocks given back, kept for the next block of the same size: a loop's
+// frames come one after another at one size, and clearing a kept block here
+// costs a fraction of what the system takes to fault in and clear fresh
+// pages (on a virtual machine, a tenth of a 1920×1080 loop's time). Only
+// blocks up to 16 MiB: a bigger one is cleared faster by the painting
+// threads' page faults side by side than by one thread here. A few, and a
+// bounded total, so a long-running process holds little it does not use.
+constexpr std::size_t kKeptBlockBytes = std::size_t{16} << 20;
+constexpr std::size_t kKeptBlocks = 32;
+constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
+
+struct KeptBlock {
+  void* memory;
+  std::size_t mapped;
+};
+
+// Never destroyed: frames freed by destructors at exit still find them.
+struct KeptBlocks {
+  std::mutex lock;
+  std::vector<KeptBlock> blocks;  // guarded by lock
+  std::size_t bytes = 0;          // guarded by lock
+};
+KeptBlocks& Kept() {
+  static KeptBlocks* kept = new KeptBlocks;
+  return *kept;
+}
+
+void* TakeKept(std::size_t mapped) {
+  KeptBlocks& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  for (auto block = kept.blocks.begin(); block != kept.blocks.end(); ++block) {
+    if (block->mapped != mapped) continue;
+    void* memory = block->memory;
+    kept.bytes -= mapped;
+    kept.blocks.erase(block);
+    return memory;
+  }
+  return nullptr;
+}
+
+bool Keep(void* memory, std::size_t mapped) {
+  KeptBlocks& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.lock);
+  if (mapped > kKeptBlockBytes || kept.blocks.size() >= kKeptBlocks || kept.bytes + mapped > kKeptBytes) return false;
+  kept.blocks.push_back({memory, mapped});
+  kept.bytes += mapped;
+  return true;
+}
 #endif
 
 }  // namespace
 
 void* AllocateZeroed(std::size_t bytes) {
 #ifdef __linux__
-  if (bytes >= kHugePage) return MapZeroed(bytes);
+  if (bytes >= kHugePage) {
+    if (void* memory = TakeKept(MappedBytes(bytes))) {
+      std::memset(memory, 0, bytes);  // what an earlier frame left
+      return memory;
+    }
+    return MapZeroed(bytes);
+  }
 #endif
   void* memory = std::calloc(bytes > 0 ? bytes : 1, 1);
   if (memory == nullptr) throw std::bad_alloc();
@@ -51,7 +109,7 @@ void* AllocateZeroed(std::size_t bytes) {
 void FreeZeroed(void* memory, [[maybe_unused]] std::size_t bytes) noexcept {
 #ifdef __linux__
   if (bytes >= kHugePage) {
-    munmap(memory, MappedBytes(bytes));
+    if (!Keep(memory, MappedBytes(bytes))) munmap(memory, MappedBytes(bytes));
     return;
   }
 #endif

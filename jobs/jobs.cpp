@@ -22,6 +22,7 @@
 #include "writers/cli_error.h"
 #include "writers/image_output.h"
 #include "writers/output_file.h"
+#include "writers/parallel_parts.h"
 #include "writers/shown_text.h"
 #include "writers/video_output.h"
 
@@ -139,7 +140,11 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
                      job, show, [&] { frame = RenderShapedFrame(effect, values, shape, depth, &control); });
   RunShowingProgress({"writing " + (output.path == "-" ? std::string("to standard output") : output.path),
                       estimate.write, rendering, 1, nullptr},
-                     job, show, [&] { WriteImage(output.path, frame, output.image); });
+                     job, show, [&] {
+                       // The render's threads are idle now: they encode too.
+                       const PartsOnPool onPool(effect.pool.get());
+                       WriteImage(output.path, frame, output.image);
+                     });
 }
 
 void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobObserver* observer) {
@@ -148,8 +153,10 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
   OutputSettings output = ResolveOutput(line, preset.frame, true);
   const LoopSettings loop = ResolveLoop(line);
   CheckSequenceOptions(line, output);
-  // --jobs frames are written at once: the --threads share them.
-  output.image.threads = std::max(1, output.image.threads / loop.jobs);
+  // --jobs frames are written at once: the --threads share them. On the
+  // render pool they share its workers instead, each frame asking for them
+  // all, so that the last frames are written on every thread, not on one.
+  if (!effect.pool) output.image.threads = std::max(1, output.image.threads / loop.jobs);
   const ParamValues values = ResolveEffectValues(effect, line, preset, shape);
   AnimationPhaseIndex(effect);
   if (output.path.empty()) {
@@ -224,6 +231,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
     request.take = [&](int k) { return !FrameFileComplete(FramePath(*pattern, k)); };
   }
   request.write = [&](int k, const PixelFrame& frame) {
+    const PartsOnPool onPool(effect.pool.get());
     if (!pattern) return WriteImage("-", frame, output.image);
     const std::string path = FramePath(*pattern, k);
     if (observer && observer->checkPath) observer->checkPath(path);

@@ -22,6 +22,22 @@ constexpr int64_t kMinBandPixels = 4096;
 // Far more threads than any machine has; a host sending more is not believed.
 constexpr int64_t kMaxThreads = 4096;
 
+// The band painted as the handed-out one. Bands are handed out in the order
+// of their index modulo kBandsPerThread (0, 16, 32, …, then 1, 17, …), so the
+// bands painted at the same time lie a thread's share of the frame apart. A
+// host's fresh output world is faulted in as it is first written, 2 MB at a
+// time where it has huge pages: neighbouring bands fall in one such page,
+// and the threads painting them would all wait while one thread clears it.
+A_long SpreadBand(A_long handed, A_long count) {
+  const int64_t stride = std::min<int64_t>(kBandsPerThread, count);
+  // Residues below `longer` have perResidue + 1 bands, the others perResidue.
+  const int64_t perResidue = count / stride, longer = count % stride;
+  const int64_t inLonger = longer * (perResidue + 1);
+  const int64_t residue = handed < inLonger ? handed / (perResidue + 1) : longer + (handed - inLonger) / perResidue;
+  const int64_t step = handed < inLonger ? handed % (perResidue + 1) : (handed - inLonger) % perResidue;
+  return static_cast<A_long>(step * stride + residue);
+}
+
 // What the callbacks share. The band count is fixed by the first callback, from
 // the thread count the host sends it; the others use that count, whatever
 // count they were sent.
@@ -42,8 +58,9 @@ struct BandWork {
     return count;
   }
 
-  void PaintBand(A_long band, A_long count) const {
+  void PaintBand(A_long handed, A_long count) const {
     const int64_t height = frame->world.height;
+    const A_long band = SpreadBand(handed, count);
     PaintRows(*frame, static_cast<A_long>(height * band / count),
               static_cast<A_long>(height * (band + 1) / count));
   }

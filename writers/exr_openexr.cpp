@@ -11,9 +11,8 @@
 // own compressors on its thread pool, sized to the processor.
 #include <cerrno>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include <Imath/half.h>
@@ -26,11 +25,11 @@
 #include <OpenEXR/openexr.h>
 #include <libdeflate.h>
 
-#include "host_library/threads.h"
 #include "processors/processor_count.h"
 #include "writers/cli_error.h"
 #include "writers/image_output.h"
 #include "writers/image_pixels.h"
+#include "writers/parallel_parts.h"
 
 namespace vortelle {
 namespace {
@@ -79,74 +78,113 @@ int64_t WriteAt(exr_const_context_t, void* user, const void* buffer, uint64_t si
 thread_local std::string lastExrError;
 void OnExrError(exr_const_context_t, exr_result_t, const char* message) { lastExrError = message; }
 
-// A scanline EXR with ZIP chunks of 16 lines, compressed by libdeflate on
-// `threads` threads. planes hold each channel's samples (sampleBytes each, in the
-// file's little-endian order), channels named in the file's order.
-void WriteZipExr(std::FILE* file, int32_t width, int32_t height, const std::vector<std::string>& names,
-                 const std::vector<std::vector<char>>& planes, size_t sampleBytes, bool half, int threads) {
+// A channel of the file: its name and its place in the frame's ARGB pixel.
+struct Channel {
+  const char* name;
+  int index;
+};
+
+// Chunk lines [first, last) as the file holds them before the ZIP transform:
+// line by line, each line's channels in the file's order, as floats or halves.
+void ChunkSamples(const PixelFrame& frame, const std::vector<Channel>& channels, bool half, int32_t first,
+                  int32_t last, std::vector<uint8_t>& raw) {
+  thread_local std::vector<float> row;
+  row.resize(static_cast<size_t>(frame.width));
+  const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
+  const size_t lineBytes = static_cast<size_t>(frame.width) * sampleBytes;
+  raw.resize(lineBytes * channels.size() * static_cast<size_t>(last - first));
+  uint8_t* out = raw.data();
+  for (int32_t y = first; y < last; ++y)
+    for (const Channel& channel : channels) {
+      ChannelRowAsFloat(frame, y, channel.index, row.data());
+      if (!half) {
+        std::memcpy(out, row.data(), lineBytes);
+      } else {
+        for (size_t x = 0; x < row.size(); ++x) {
+          const Imath::half rounded(row[x]);
+          std::memcpy(out + x * sizeof rounded, &rounded, sizeof rounded);
+        }
+      }
+      out += lineBytes;
+    }
+}
+
+// Each thread keeps one compressor for the rest of the process: the threads
+// that write are kept too, and a compressor is a few hundred kilobytes of
+// fresh memory to fault in.
+libdeflate_compressor& ThreadCompressor() {
+  thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!compressor) throw CliError("not enough memory to compress");
+  return *compressor;
+}
+
+// The OpenEXR core library's write context, finished however the write ends.
+struct ExrWriter {
+  exr_context_t context = nullptr;
+  ~ExrWriter() {
+    if (context) exr_finish(&context);
+  }
+};
+
+[[noreturn]] void ThrowExrFailure(std::FILE* file, exr_result_t result) {
+  throw CliError(std::ferror(file) ? std::string(std::strerror(errno))
+                                   : "OpenEXR: " + (lastExrError.empty() ? exr_get_error_code_as_string(result)
+                                                                         : lastExrError));
+}
+
+// A scanline EXR with ZIP chunks of 16 lines: each chunk's samples read from
+// the frame, transformed and deflated by libdeflate on `threads` threads, and
+// written in order as soon as it and the chunks before it are ready.
+void WriteZipExr(std::FILE* file, const PixelFrame& frame, const std::vector<Channel>& channels, bool half,
+                 int threads) {
   constexpr int32_t kLines = 16;
-  const int32_t chunks = (height + kLines - 1) / kLines;
-  const size_t lineBytes = static_cast<size_t>(width) * sampleBytes;
-  std::vector<std::vector<uint8_t>> packed(static_cast<size_t>(chunks));
-  std::atomic<int32_t> next{0};
-  std::atomic<bool> failed{false};
-  RunOnThreads(
-      std::max(1, std::min(threads, chunks)),
-      [&] {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-        if (!compressor) {
-          failed = true;
-          return;
-        }
-        std::vector<uint8_t> raw, predicted;
-        for (int32_t chunk = next++; chunk < chunks; chunk = next++) {
-          // Line by line, each line's channels in the file's order.
-          raw.clear();
-          const int32_t first = chunk * kLines, last = std::min(height, first + kLines);
-          for (int32_t y = first; y < last; ++y)
-            for (const std::vector<char>& plane : planes) {
-              const char* line = plane.data() + lineBytes * static_cast<size_t>(y);
-              raw.insert(raw.end(), line, line + lineBytes);
-            }
-          predicted.resize(raw.size());
-          ZipPredict(raw.data(), raw.size(), predicted.data());
-          std::vector<uint8_t>& out = packed[static_cast<size_t>(chunk)];
-          out.resize(libdeflate_zlib_compress_bound(compressor, raw.size()));
-          const size_t used = libdeflate_zlib_compress(compressor, predicted.data(), predicted.size(), out.data(), out.size());
-          // Data that does not shrink is stored as it is, which readers recognise by its size.
-          if (used == 0 || used >= raw.size()) out = raw;
-          else out.resize(used);
-        }
-        libdeflate_free_compressor(compressor);
-      },
-      [] {});
-  if (failed) throw CliError("not enough memory to compress");
+  const int32_t chunks = (frame.height + kLines - 1) / kLines;
 
   exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
   init.user_data = file;
   init.write_fn = WriteAt;
   init.error_handler_fn = OnExrError;
-  exr_context_t context = nullptr;
+  ExrWriter writer;
   lastExrError.clear();
   int part = 0;
-  exr_result_t result = exr_start_write(&context, "output", EXR_WRITE_FILE_DIRECTLY, &init);
-  if (result == EXR_ERR_SUCCESS) result = exr_add_part(context, "", EXR_STORAGE_SCANLINE, &part);
+  exr_result_t result = exr_start_write(&writer.context, "output", EXR_WRITE_FILE_DIRECTLY, &init);
+  if (result == EXR_ERR_SUCCESS) result = exr_add_part(writer.context, "", EXR_STORAGE_SCANLINE, &part);
   if (result == EXR_ERR_SUCCESS)
-    result = exr_initialize_required_attr_simple(context, part, width, height, EXR_COMPRESSION_ZIP);
-  for (size_t c = 0; c < names.size() && result == EXR_ERR_SUCCESS; ++c)
-    result = exr_add_channel(context, part, names[c].c_str(), half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT,
+    result = exr_initialize_required_attr_simple(writer.context, part, frame.width, frame.height, EXR_COMPRESSION_ZIP);
+  for (size_t c = 0; c < channels.size() && result == EXR_ERR_SUCCESS; ++c)
+    result = exr_add_channel(writer.context, part, channels[c].name, half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT,
                              EXR_PERCEPTUALLY_LOGARITHMIC, 1, 1);
-  if (result == EXR_ERR_SUCCESS) result = exr_write_header(context);
-  for (int32_t chunk = 0; chunk < chunks && result == EXR_ERR_SUCCESS; ++chunk) {
-    const std::vector<uint8_t>& data = packed[static_cast<size_t>(chunk)];
-    result = exr_write_scanline_chunk(context, part, chunk * kLines, data.data(), data.size());
-  }
-  const exr_result_t finished = context ? exr_finish(&context) : EXR_ERR_SUCCESS;
-  if (result == EXR_ERR_SUCCESS) result = finished;
-  if (result != EXR_ERR_SUCCESS)
-    throw CliError(std::ferror(file) ? std::string(std::strerror(errno))
-                                     : "OpenEXR: " + (lastExrError.empty() ? exr_get_error_code_as_string(result)
-                                                                           : lastExrError));
+  if (result == EXR_ERR_SUCCESS) result = exr_write_header(writer.context);
+  if (result != EXR_ERR_SUCCESS) ThrowExrFailure(file, result);
+
+  std::vector<std::vector<uint8_t>> packed(static_cast<size_t>(chunks));
+  ForEachPartInOrder(
+      chunks, threads,
+      [&](int chunk) {
+        thread_local std::vector<uint8_t> raw, predicted;
+        const int32_t first = chunk * kLines;
+        ChunkSamples(frame, channels, half, first, std::min(frame.height, first + kLines), raw);
+        predicted.resize(raw.size());
+        ZipPredict(raw.data(), raw.size(), predicted.data());
+        libdeflate_compressor& compressor = ThreadCompressor();
+        std::vector<uint8_t>& out = packed[static_cast<size_t>(chunk)];
+        out.resize(libdeflate_zlib_compress_bound(&compressor, raw.size()));
+        const size_t used = libdeflate_zlib_compress(&compressor, predicted.data(), predicted.size(), out.data(), out.size());
+        // Data that does not shrink is stored as it is, which readers recognise by its size.
+        if (used == 0 || used >= raw.size()) out = raw;
+        else out.resize(used);
+      },
+      [&](int chunk) {
+        const std::vector<uint8_t> data = std::move(packed[static_cast<size_t>(chunk)]);
+        const exr_result_t written =
+            exr_write_scanline_chunk(writer.context, part, chunk * kLines, data.data(), data.size());
+        if (written != EXR_ERR_SUCCESS) ThrowExrFailure(file, written);
+      });
+  exr_context_t finished = writer.context;
+  writer.context = nullptr;
+  result = exr_finish(&finished);
+  if (result != EXR_ERR_SUCCESS) ThrowExrFailure(file, result);
 }
 
 Imf::Compression CompressionNamed(const std::string& name) {
@@ -159,21 +197,22 @@ Imf::Compression CompressionNamed(const std::string& name) {
 }  // namespace
 
 void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads) {
-  // OpenEXR's pool compresses a file's chunks in parallel.
+  const bool gray = IsOpaqueGray(frame, threads);
+  // In the file's order, which is by name.
+  const std::vector<Channel> channels =
+      gray ? std::vector<Channel>{{"Y", 1}} : std::vector<Channel>{{"A", 0}, {"B", 3}, {"G", 2}, {"R", 1}};
+  if (compression == "zip") {
+    WriteZipExr(file, frame, channels, half, threads);
+    return;
+  }
+
+  // OpenEXR's pool compresses a file's chunks in parallel; only these
+  // compressions start it.
   static const bool pool = [] {
     Imf::setGlobalThreadCount(ProcessorCount());
     return true;
   }();
   (void)pool;
-  const bool gray = IsOpaqueGray(frame);
-  struct Channel {
-    const char* name;
-    int index;  // in the ARGB pixel
-  };
-  // In the file's order, which is by name.
-  const std::vector<Channel> channels =
-      gray ? std::vector<Channel>{{"Y", 1}} : std::vector<Channel>{{"A", 0}, {"B", 3}, {"G", 2}, {"R", 1}};
-
   const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
   const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
   std::vector<std::vector<char>> planes(channels.size(), std::vector<char>(pixels * sampleBytes));
@@ -195,12 +234,6 @@ void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::st
     }
   }
 
-  if (compression == "zip") {
-    std::vector<std::string> names;
-    for (const Channel& channel : channels) names.push_back(channel.name);
-    WriteZipExr(file, frame.width, frame.height, names, planes, sampleBytes, half, threads);
-    return;
-  }
   try {
     Imf::Header header(frame.width, frame.height);
     header.compression() = CompressionNamed(compression);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host_library/thread_pool.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -100,7 +101,17 @@ void ReturnHelpers(const std::vector<Helper*>& helpers) {
   IdleHelpers().insert(IdleHelpers().end(), helpers.begin(), helpers.end());
 }
 
+thread_local ThreadPool* tPartsPool = nullptr;
+
+PF_Err RunTakeParts(void* refcon, A_long, A_long, A_long) {
+  (*static_cast<const std::function<void()>*>(refcon))();
+  return PF_Err_NONE;
+}
+
 }  // namespace
+
+PartsOnPool::PartsOnPool(ThreadPool* pool) : previous_(tPartsPool) { tPartsPool = pool; }
+PartsOnPool::~PartsOnPool() { tPartsPool = previous_; }
 
 void ForEachPart(int parts, int threads, const std::function<void(int part)>& work) {
   std::atomic<int> next{0};
@@ -118,9 +129,16 @@ void ForEachPart(int parts, int threads, const std::function<void(int part)>& wo
       }
     }
   };
+  const int wanted = std::min(parts, threads);
+  if (wanted > 1 && tPartsPool != nullptr && !tPartsPool->OnWorker()) {
+    tPartsPool->Iterate(std::min(wanted, tPartsPool->workers()), const_cast<std::function<void()>*>(&takeParts),
+                        RunTakeParts);
+    if (firstError) std::rethrow_exception(firstError);
+    return;
+  }
   // The calling thread takes parts too, and waits for the helpers the moment
   // they are done: a write takes tens of milliseconds, so no polling.
-  const std::vector<Helper*> helpers = TakeHelpers(std::min(parts, threads) - 1);
+  const std::vector<Helper*> helpers = TakeHelpers(wanted - 1);
   for (Helper* helper : helpers) helper->Start(takeParts);
   takeParts();
   for (Helper* helper : helpers) helper->Wait();

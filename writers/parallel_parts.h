@@ -7,6 +7,23 @@
 
 namespace vortelle {
 
+class ThreadPool;
+
+// While one lives, ForEachPart and ForEachPartInOrder called on its thread
+// run their parts on the pool's workers (not called from one of them): a job
+// that rendered on the pool writes on the same threads, already running and
+// idle by then, instead of starting threads of its own. Null: no pool.
+class PartsOnPool {
+ public:
+  explicit PartsOnPool(ThreadPool* pool);
+  ~PartsOnPool();
+  PartsOnPool(const PartsOnPool&) = delete;
+  PartsOnPool& operator=(const PartsOnPool&) = delete;
+
+ private:
+  ThreadPool* previous_;
+};
+
 // Runs work(part) for part = 0 .. parts - 1 on up to `threads` threads
 // (the calling thread alone when one is enough) and returns when all have
 // returned. The first exception a part throws stops the handing out of

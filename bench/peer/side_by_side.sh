@@ -41,12 +41,18 @@ mkdir -p "$out"
   echo "cpu $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//') (pinned to CPU $cpu)"
   echo "command bash bench/peer/side_by_side.sh PEER $2 $rounds $cpu"
 } > "$out/meta.txt"
+# Each round runs fresh copies of both programs: on this virtual machine the same bytes run at speeds up to
+# 1.8 times apart from one file to another (where the file's pages land), so one copy's figure can be an
+# outlier, and the medians over rounds are taken over several placements.
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round of $rounds" >&2
   echo "round $round load $(cut -d' ' -f1-3 /proc/loadavg)" >> "$out/meta.txt"
-  taskset -c "$cpu" "$render_bench" --benchmark_filter='^BM_RenderFrame/[0-9]+/[123]/0/' \
+  cp "$render_bench" "$out/render_bench.$round"
+  cp "$grid_bench" "$out/peer_grid_bench.$round"
+  taskset -c "$cpu" "$out/render_bench.$round" --benchmark_filter='^BM_RenderFrame/[0-9]+/[123]/0/' \
     --benchmark_out="$out/r${round}_vortelle.json" --benchmark_out_format=json > /dev/null
-  taskset -c "$cpu" "$grid_bench" --benchmark_min_time=0.2 \
+  taskset -c "$cpu" "$out/peer_grid_bench.$round" --benchmark_min_time=0.2 \
     --benchmark_out="$out/r${round}_peer.json" --benchmark_out_format=json > /dev/null
 done
+rm -f "$out"/render_bench.[0-9]* "$out"/peer_grid_bench.[0-9]*  # kept to the end, so no round reuses another's pages
 python3 "$here/side_by_side_table.py" "$out"

@@ -260,6 +260,8 @@ TEST_F(Formats, AColourFrameKeepsItsChannelsInOrder) {
       {"a.png", {}, Expect::kByte, 8},
       {"b.png", {"--depth", "16"}, Expect::kWidened16, 16},
       {"c.exr", {}, Expect::kFloat, 32},
+      {"h.exr", {"--depth", "16"}, Expect::kHalfOfFloat, 32},
+      {"i.exr", {"--compression", "piz"}, Expect::kFloat, 32},
       {"d.tif", {}, Expect::kByte, 8},
       {"e.tif", {"--depth", "16"}, Expect::kWidened16, 16},
       {"f.tif", {"--depth", "32"}, Expect::kFloat, 32},

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_library/thread_pool.h"
 #include "writers/parallel_parts.h"
 #include "writers/zlib_parts.h"
 
@@ -158,6 +159,40 @@ TEST(ParallelDeflate, NestedAndSimultaneousCallsEachRunEveryPart) {
     });
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(runs, 3 * 6 * 10);
+}
+
+// A job that rendered on a pool writes on its workers: every part once and
+// only on them, the first failure thrown, one thread's parts on the caller,
+// and a call from inside a part (on a worker) on helpers, without waiting on
+// the workers it runs on.
+TEST(ParallelDeflate, WithAPoolInScopePartsRunOnItsWorkers) {
+  ThreadPool pool(3);
+  const PartsOnPool onPool(&pool);
+  std::vector<std::atomic<int>> runs(100);
+  std::atomic<int> offWorkers{0};
+  ForEachPart(100, 8, [&](int part) {
+    ++runs[static_cast<size_t>(part)];
+    if (!pool.OnWorker()) ++offWorkers;
+  });
+  int wrong = 0;
+  for (const std::atomic<int>& count : runs) wrong += count == 1 ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(offWorkers, 0);
+
+  try {
+    ForEachPart(50, 3, [](int part) {
+      if (part == 7) throw std::runtime_error("part 7 failed");
+    });
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "part 7 failed");
+  }
+
+  std::atomic<int> onWorkers{0}, nested{0};
+  ForEachPart(5, 1, [&](int) { onWorkers += pool.OnWorker() ? 1 : 0; });
+  EXPECT_EQ(onWorkers, 0);
+  ForEachPart(4, 3, [&](int) { ForEachPart(5, 2, [&](int) { ++nested; }); });
+  EXPECT_EQ(nested, 20);
 }
 
 TEST(ParallelDeflate, PartsAreConsumedInOrderOneAtATimeWhileLaterOnesAreMade) {
