@@ -41,4 +41,6 @@ const PF_Iterate8Suite2* HostIterateSuite() { return &kIterateSuite; }
 IteratePoolScope::IteratePoolScope(ThreadPool* pool) : previous_(tPool) { tPool = pool; }
 IteratePoolScope::~IteratePoolScope() { tPool = previous_; }
 
+ThreadPool* ScopedIteratePool() { return tPool; }
+
 }  // namespace vortelle

@@ -14,7 +14,8 @@ namespace vortelle {
 
 const PF_Iterate8Suite2* HostIterateSuite();
 
-// Sets the pool of the calling thread's iterate_generic calls for the scope.
+// Sets the pool of the calling thread's iterate_generic calls for the scope;
+// the writers' parts run on it too (writers/parallel_parts.h).
 class IteratePoolScope {
  public:
   explicit IteratePoolScope(ThreadPool* pool);
@@ -25,5 +26,8 @@ class IteratePoolScope {
  private:
   ThreadPool* previous_;
 };
+
+// The pool an IteratePoolScope set for the calling thread; null when none is.
+ThreadPool* ScopedIteratePool();
 
 }  // namespace vortelle

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_library/iterate_suite.h"
 #include "jobs/frame_claims.h"
 #include "jobs/frame_pattern.h"
 #include "jobs/job_settings.h"
@@ -22,7 +23,6 @@
 #include "writers/cli_error.h"
 #include "writers/image_output.h"
 #include "writers/output_file.h"
-#include "writers/parallel_parts.h"
 #include "writers/shown_text.h"
 #include "writers/video_output.h"
 
@@ -142,7 +142,7 @@ void RunRenderJob(const LoadedEffect& effect, const CommandLine& line, const Job
                       estimate.write, rendering, 1, nullptr},
                      job, show, [&] {
                        // The render's threads are idle now: they encode too.
-                       const PartsOnPool onPool(effect.pool.get());
+                       const IteratePoolScope onPool(effect.pool.get());
                        WriteImage(output.path, frame, output.image);
                      });
 }
@@ -231,7 +231,7 @@ void RunLoopJob(const LoadedEffect& effect, const CommandLine& line, const JobOb
     request.take = [&](int k) { return !FrameFileComplete(FramePath(*pattern, k)); };
   }
   request.write = [&](int k, const PixelFrame& frame) {
-    const PartsOnPool onPool(effect.pool.get());
+    const IteratePoolScope onPool(effect.pool.get());
     if (!pattern) return WriteImage("-", frame, output.image);
     const std::string path = FramePath(*pattern, k);
     if (observer && observer->checkPath) observer->checkPath(path);

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host_library/thread_pool.h"
+#include "host_library/iterate_suite.h"
 #include "host_library/threads.h"
 
 namespace vortelle {
@@ -101,8 +101,6 @@ void ReturnHelpers(const std::vector<Helper*>& helpers) {
   IdleHelpers().insert(IdleHelpers().end(), helpers.begin(), helpers.end());
 }
 
-thread_local ThreadPool* tPartsPool = nullptr;
-
 PF_Err RunTakeParts(void* refcon, A_long, A_long, A_long) {
   (*static_cast<const std::function<void()>*>(refcon))();
   return PF_Err_NONE;
@@ -110,8 +108,6 @@ PF_Err RunTakeParts(void* refcon, A_long, A_long, A_long) {
 
 }  // namespace
 
-PartsOnPool::PartsOnPool(ThreadPool* pool) : previous_(tPartsPool) { tPartsPool = pool; }
-PartsOnPool::~PartsOnPool() { tPartsPool = previous_; }
 
 void ForEachPart(int parts, int threads, const std::function<void(int part)>& work) {
   std::atomic<int> next{0};
@@ -130,9 +126,9 @@ void ForEachPart(int parts, int threads, const std::function<void(int part)>& wo
     }
   };
   const int wanted = std::min(parts, threads);
-  if (wanted > 1 && tPartsPool != nullptr && !tPartsPool->OnWorker()) {
-    tPartsPool->Iterate(std::min(wanted, tPartsPool->workers()), const_cast<std::function<void()>*>(&takeParts),
-                        RunTakeParts);
+  ThreadPool* pool = ScopedIteratePool();
+  if (wanted > 1 && pool != nullptr && !pool->OnWorker()) {
+    pool->Iterate(std::min(wanted, pool->workers()), const_cast<std::function<void()>*>(&takeParts), RunTakeParts);
     if (firstError) std::rethrow_exception(firstError);
     return;
   }

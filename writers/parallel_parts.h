@@ -7,28 +7,14 @@
 
 namespace vortelle {
 
-class ThreadPool;
-
-// While one lives, ForEachPart and ForEachPartInOrder called on its thread
-// run their parts on the pool's workers (not called from one of them): a job
-// that rendered on the pool writes on the same threads, already running and
-// idle by then, instead of starting threads of its own. Null: no pool.
-class PartsOnPool {
- public:
-  explicit PartsOnPool(ThreadPool* pool);
-  ~PartsOnPool();
-  PartsOnPool(const PartsOnPool&) = delete;
-  PartsOnPool& operator=(const PartsOnPool&) = delete;
-
- private:
-  ThreadPool* previous_;
-};
-
 // Runs work(part) for part = 0 .. parts - 1 on up to `threads` threads
 // (the calling thread alone when one is enough) and returns when all have
 // returned. The first exception a part throws stops the handing out of
 // parts and is thrown here once the others have returned. The threads that
-// help are kept, waiting, for the calls that follow.
+// help are kept, waiting, for the calls that follow. While an
+// IteratePoolScope is in force on the calling thread (not one of the pool's
+// workers), the parts run on that pool's workers instead: a job that rendered
+// on the pool writes on the same threads, already running and idle by then.
 void ForEachPart(int parts, int threads, const std::function<void(int part)>& work);
 
 // ForEachPart's produce(part), with consume(part) called for every part in

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "host_library/thread_pool.h"
+#include "host_library/iterate_suite.h"
 #include "writers/parallel_parts.h"
 #include "writers/zlib_parts.h"
 
@@ -167,7 +168,7 @@ TEST(ParallelDeflate, NestedAndSimultaneousCallsEachRunEveryPart) {
 // the workers it runs on.
 TEST(ParallelDeflate, WithAPoolInScopePartsRunOnItsWorkers) {
   ThreadPool pool(3);
-  const PartsOnPool onPool(&pool);
+  const IteratePoolScope onPool(&pool);
   std::vector<std::atomic<int>> runs(100);
   std::atomic<int> offWorkers{0};
   ForEachPart(100, 8, [&](int part) {
