@@ -24,8 +24,10 @@ PhaseHashTables MakePhaseHashTables(uint32_t z_cell, uint32_t w_cell) {
 PhaseGradientTerms MakePhaseGradientTerms(const float (&z)[2], const float (&w)[2]) {
   PhaseGradientTerms t{};
   for (int k = 0; k < 2; ++k)
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < 2; ++l) {
       for (uint32_t n = 0; n < 32; ++n) t.third[k][l][n] = noise_kernel::GradThirdTerm<ScalarLanes>(n, z[k], w[l]);
+      for (uint32_t e = 0; e < 8; ++e) t.byRowAndSign[k][l][e] = t.third[k][l][e << 2];
+    }
   return t;
 }
 

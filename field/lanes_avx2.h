@@ -104,6 +104,11 @@ struct Lanes {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index.v, 4);
   }
 
+  // table[index & 7] in each lane: one in-register permute (32-byte aligned table).
+  static F Lookup8(const float* table, I index) {
+    return _mm256_permutevar8x32_ps(_mm256_load_ps(table), index.v);
+  }
+
   static void Widen(F v, D* halves) {
     halves[0] = _mm256_cvtps_pd(_mm256_castps256_ps128(v.v));
     halves[1] = _mm256_cvtps_pd(_mm256_extractf128_ps(v.v, 1));

@@ -119,6 +119,11 @@ struct Twice {
   {
     return {L::Lookup32(table, index.lo), L::Lookup32(table, index.hi)};
   }
+  VORTELLE_INLINE static F Lookup8(const float* table, I index)
+    requires requires(typename L::I n) { L::Lookup8(table, n); }
+  {
+    return {L::Lookup8(table, index.lo), L::Lookup8(table, index.hi)};
+  }
 
   VORTELLE_INLINE static void Widen(F v, D* halves) {
     typename L::D lo[L::kHalves], hi[L::kHalves];

@@ -214,7 +214,7 @@ VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const Latti
 
 // The same blend when z and w are the frame's phase in every lane: lanes that
 // permute a 32-entry table read the third term from the frame's table, by
-// the hash's low five bits.
+// the hash's low five bits; lanes that permute an 8-entry one, by its bits 2-4.
 template <class L>
 VORTELLE_INLINE typename L::F BlendCornersWithPhaseTerms(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
                                                          const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
@@ -222,6 +222,10 @@ VORTELLE_INLINE typename L::F BlendCornersWithPhaseTerms(const CornerHashes<L>& 
   if constexpr (requires { L::Lookup32(terms.third[0][0], c.h[0][0][0][0]); }) {
     return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
       return L::Lookup32(terms.third[k][l], hash);
+    });
+  } else if constexpr (requires { L::Lookup8(terms.byRowAndSign[0][0], c.h[0][0][0][0]); }) {
+    return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
+      return L::Lookup8(terms.byRowAndSign[k][l], hash >> 2);
     });
   } else {
     return BlendCorners<L>(c, ax, ay, az, aw);
