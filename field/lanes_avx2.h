@@ -108,6 +108,8 @@ struct Lanes {
   static F Lookup8(const float* table, I index) {
     return _mm256_permutevar8x32_ps(_mm256_load_ps(table), index.v);
   }
+  // a where the sign bit of `sign` is set, b elsewhere (a blend reads only that bit).
+  static F SelectBySign(I sign, F a, F b) { return _mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(sign.v)); }
 
   static void Widen(F v, D* halves) {
     halves[0] = _mm256_cvtps_pd(_mm256_castps256_ps128(v.v));

@@ -124,6 +124,11 @@ struct Twice {
   {
     return {L::Lookup8(table, index.lo), L::Lookup8(table, index.hi)};
   }
+  VORTELLE_INLINE static F SelectBySign(I sign, F a, F b)
+    requires requires(typename L::I n, typename L::F f) { L::SelectBySign(n, f, f); }
+  {
+    return {L::SelectBySign(sign.lo, a.lo, b.lo), L::SelectBySign(sign.hi, a.hi, b.hi)};
+  }
 
   VORTELLE_INLINE static void Widen(F v, D* halves) {
     typename L::D lo[L::kHalves], hi[L::kHalves];
