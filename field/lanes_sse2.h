@@ -86,6 +86,8 @@ struct Lanes {
   static F Select(M m, F a, F b) { return _mm_blendv_ps(b.v, a.v, _mm_castsi128_ps(m.v)); }
   static I Select(M m, I a, I b) { return _mm_blendv_epi8(b.v, a.v, m.v); }
   static D Select(DM m, D a, D b) { return _mm_blendv_pd(b.v, a.v, m.v); }
+  // a where the sign bit of `sign` is set, b elsewhere (a blend reads only that bit).
+  static F SelectBySign(I sign, F a, F b) { return _mm_blendv_ps(b.v, a.v, _mm_castsi128_ps(sign.v)); }
 #else
   static F Select(M m, F a, F b) {
     const __m128 mask = _mm_castsi128_ps(m.v);
