@@ -103,6 +103,13 @@ struct Twice {
   VORTELLE_INLINE static I Gather32(const uint32_t* table, I index) {
     return {L::Gather32(table, index.lo), L::Gather32(table, index.hi)};
   }
+  VORTELLE_INLINE static void Gather32Pair(const uint32_t* table, I index, I (&entries)[2])
+    requires requires(typename L::I n, typename L::I (&e)[2]) { L::Gather32Pair(table, n, e); }
+  {
+    typename L::I lo[2], hi[2];
+    L::Gather32Pair(table, index.lo, lo), L::Gather32Pair(table, index.hi, hi);
+    entries[0] = {lo[0], hi[0]}, entries[1] = {lo[1], hi[1]};
+  }
   // The optional operations, where L has them.
   VORTELLE_INLINE static F Floor(F v)
     requires requires(typename L::F f) { L::Floor(f); }

@@ -157,16 +157,17 @@ VORTELLE_INLINE CornerHashes<L> HashChain(typename L::I X, typename L::I Y, type
 }
 
 // The same hashes when z and w are the same in every lane: the last two
-// steps come from per-frame tables, by the P-value u = P[P[X + i] + Y + j].
+// steps come from per-frame tables, by the P-value u = P[P[X + i] + Y + j]
+// (byte lookups), or the last three by P[X + i] + Y + j (32-bit loads).
 template <class L>
 VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typename L::I Y,
                                                          const PhaseHashTables& tables) {
   using I = typename L::I;
   const uint16_t* P = kNoisePermutationTables.pairs;
   const I px = L::GatherPair(P, X);
-  const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
   CornerHashes<L> c;
-  if constexpr (requires { L::LookupBytes(tables.byOffset[0], pa); }) {
+  if constexpr (requires { L::LookupBytes(tables.byOffset[0], px); }) {
+    const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
     // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
     // lookup per (k, l) then gives all four corners.
     const I packed = pa | (pb << 8);
@@ -178,15 +179,28 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
       c.h[1][1][k][l] = v >> 24;
     });
   } else {
-    // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
-    const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
-    ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
-      const I v = L::Gather32(tables.byValue, u[i][j]);
+    // One 32-bit load per (i, j), at P[X + i] + Y + j, gives the four (k, l)
+    // in its bytes; lanes that load both j of an i at once (entries n and
+    // n + 1) do.
+    const I cell[2] = {Low<L>(px) + Y, High<L>(px) + Y};
+    auto split = [&](int i, int j, I v) VORTELLE_INLINE_LAMBDA {
       c.h[i][j][0][0] = v;
       c.h[i][j][0][1] = v >> 8;
       c.h[i][j][1][0] = v >> 16;
       c.h[i][j][1][1] = v >> 24;
-    });
+    };
+    if constexpr (requires(I (&v)[2]) { L::Gather32Pair(tables.byCell, cell[0], v); }) {
+      auto both = [&](int i) VORTELLE_INLINE_LAMBDA {
+        I v[2];
+        L::Gather32Pair(tables.byCell, cell[i], v);
+        split(i, 0, v[0]), split(i, 1, v[1]);
+      };
+      both(0), both(1);
+    } else {
+      ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
+        split(i, j, L::Gather32(tables.byCell, cell[i] + static_cast<uint32_t>(j)));
+      });
+    }
   }
   return c;
 }
