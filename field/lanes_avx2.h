@@ -111,18 +111,6 @@ struct Lanes {
   // a where the sign bit of `sign` is set, b elsewhere (a blend reads only that bit).
   static F SelectBySign(I sign, F a, F b) { return _mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(sign.v)); }
 
-  // table[index] and table[index + 1] of each lane: two gathers of four
-  // 64-bit pairs, lanes 0, 1, 4, 5 and 2, 3, 6, 7, which one shuffle per
-  // entry puts back in lane order.
-  static void Gather32Pair(const uint32_t* table, I index, I (&entries)[2]) {
-    const __m256i order = _mm256_permute4x64_epi64(index.v, _MM_SHUFFLE(3, 1, 2, 0));
-    const auto* base = reinterpret_cast<const long long*>(table);
-    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
-    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
-    entries[0] = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    entries[1] = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
-
   static void Widen(F v, D* halves) {
     halves[0] = _mm256_cvtps_pd(_mm256_castps256_ps128(v.v));
     halves[1] = _mm256_cvtps_pd(_mm256_extractf128_ps(v.v, 1));
