@@ -39,20 +39,19 @@ template <class L>
 VORTELLE_INLINE typename L::F GradFirstTerms(typename L::I hash, typename L::F x, typename L::F y,
                                              typename L::F z) {
   using I = typename L::I;
+  typename L::F first, second;
   if constexpr (requires { L::SelectBySign(hash, x, y); }) {
     // A select by sign bits alone: bit 4 (rows 2, 3) and bits 3-4 (row 3)
     // shifted up, no compares.
     const I bit4 = hash << 27;
-    const auto first = L::SelectBySign(bit4 & (hash << 28), y, x);
-    const auto second = L::SelectBySign(bit4, z, y);
-    return L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
-           L::FromBits(L::BitsOf(second) ^ ((hash << 30) & I(0x80000000u)));
+    first = L::SelectBySign(bit4 & (hash << 28), y, x);
+    second = L::SelectBySign(bit4, z, y);
   } else {
-    const auto first = L::Select(L::Equal(hash & 24u, I(24u)), y, x);  // row 3 starts at y
-    const auto second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
-    return L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
-           L::FromBits(L::BitsOf(second) ^ ((hash << 30) & I(0x80000000u)));
+    first = L::Select(L::Equal(hash & 24u, I(24u)), y, x);  // row 3 starts at y
+    second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
   }
+  return L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
+         L::FromBits(L::BitsOf(second) ^ ((hash << 30) & I(0x80000000u)));
 }
 
 // ... and this is third: z in row 0, w in the others, negated by bit 2.

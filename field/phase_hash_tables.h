@@ -1,5 +1,5 @@
-// The last two steps of the gradient noise's hash chain for a frame, whose z
-// and w (the animation phase) are the same at every pixel.
+// The last steps of the gradient noise's hash chain for a frame, whose z and
+// w (the animation phase) are the same at every pixel.
 #pragma once
 
 #include <cstdint>
