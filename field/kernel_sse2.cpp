@@ -7,7 +7,9 @@
 namespace vortelle::sse2 {
 
 const LevelKernels& Kernels() {
-  static const LevelKernels kernels = level_kernels::Make<Twice<Lanes>>();
+  // Rows in blocks of eight vectors, not four: measured faster at SSE2 (its
+  // floor and 32-bit multiply are sequences), not at SSE4.1.
+  static const LevelKernels kernels = level_kernels::Make<Twice<Lanes>, 8>();
   return kernels;
 }
 

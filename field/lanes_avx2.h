@@ -104,6 +104,13 @@ struct Lanes {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index.v, 4);
   }
 
+  // table[index & 7] in each lane: one in-register permute (32-byte aligned table).
+  static F Lookup8(const float* table, I index) {
+    return _mm256_permutevar8x32_ps(_mm256_load_ps(table), index.v);
+  }
+  // a where the sign bit of `sign` is set, b elsewhere (a blend reads only that bit).
+  static F SelectBySign(I sign, F a, F b) { return _mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(sign.v)); }
+
   static void Widen(F v, D* halves) {
     halves[0] = _mm256_cvtps_pd(_mm256_castps256_ps128(v.v));
     halves[1] = _mm256_cvtps_pd(_mm256_extractf128_ps(v.v, 1));

@@ -86,6 +86,8 @@ struct Lanes {
   static F Select(M m, F a, F b) { return _mm_blendv_ps(b.v, a.v, _mm_castsi128_ps(m.v)); }
   static I Select(M m, I a, I b) { return _mm_blendv_epi8(b.v, a.v, m.v); }
   static D Select(DM m, D a, D b) { return _mm_blendv_pd(b.v, a.v, m.v); }
+  // a where the sign bit of `sign` is set, b elsewhere (a blend reads only that bit).
+  static F SelectBySign(I sign, F a, F b) { return _mm_blendv_ps(b.v, a.v, _mm_castsi128_ps(sign.v)); }
 #else
   static F Select(M m, F a, F b) {
     const __m128 mask = _mm_castsi128_ps(m.v);
@@ -149,6 +151,21 @@ struct Lanes {
     _mm_store_si128(reinterpret_cast<__m128i*>(n), index.v);
     return _mm_setr_epi32(static_cast<int32_t>(table[n[0]]), static_cast<int32_t>(table[n[1]]),
                           static_cast<int32_t>(table[n[2]]), static_cast<int32_t>(table[n[3]]));
+  }
+
+  // table[index] and table[index + 1] of each lane: one 64-bit load per lane,
+  // the pairs then split by two shuffles.
+  static void Gather32Pair(const uint32_t* table, I index, I (&entries)[2]) {
+    alignas(16) uint32_t n[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(n), index.v);
+    auto pair = [&](__m128 into, int lane, bool high) {
+      const auto* p = reinterpret_cast<const __m64*>(table + n[lane]);
+      return high ? _mm_loadh_pi(into, p) : _mm_loadl_pi(into, p);
+    };
+    const __m128 a = pair(pair(_mm_setzero_ps(), 0, false), 1, true);
+    const __m128 b = pair(pair(_mm_setzero_ps(), 2, false), 3, true);
+    entries[0] = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    entries[1] = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
   }
 
   static void Widen(F v, D* halves) {

@@ -103,6 +103,13 @@ struct Twice {
   VORTELLE_INLINE static I Gather32(const uint32_t* table, I index) {
     return {L::Gather32(table, index.lo), L::Gather32(table, index.hi)};
   }
+  VORTELLE_INLINE static void Gather32Pair(const uint32_t* table, I index, I (&entries)[2])
+    requires requires(typename L::I n, typename L::I (&e)[2]) { L::Gather32Pair(table, n, e); }
+  {
+    typename L::I lo[2], hi[2];
+    L::Gather32Pair(table, index.lo, lo), L::Gather32Pair(table, index.hi, hi);
+    entries[0] = {lo[0], hi[0]}, entries[1] = {lo[1], hi[1]};
+  }
   // The optional operations, where L has them.
   VORTELLE_INLINE static F Floor(F v)
     requires requires(typename L::F f) { L::Floor(f); }
@@ -118,6 +125,16 @@ struct Twice {
     requires requires(typename L::I n) { L::Lookup32(table, n); }
   {
     return {L::Lookup32(table, index.lo), L::Lookup32(table, index.hi)};
+  }
+  VORTELLE_INLINE static F Lookup8(const float* table, I index)
+    requires requires(typename L::I n) { L::Lookup8(table, n); }
+  {
+    return {L::Lookup8(table, index.lo), L::Lookup8(table, index.hi)};
+  }
+  VORTELLE_INLINE static F SelectBySign(I sign, F a, F b)
+    requires requires(typename L::I n, typename L::F f) { L::SelectBySign(n, f, f); }
+  {
+    return {L::SelectBySign(sign.lo, a.lo, b.lo), L::SelectBySign(sign.hi, a.hi, b.hi)};
   }
 
   VORTELLE_INLINE static void Widen(F v, D* halves) {

@@ -68,15 +68,17 @@ VORTELLE_INLINE typename L::F ColumnsX(float rw, int32_t column) {
 // vectors' chains at once instead of waiting on each in turn. Every lane sees
 // the same operations either way. With AVX-512's 32 lanes (and 32 registers)
 // one vector's chains already keep the CPU busy, and the passes only cost.
+// A level may set its own count where it measures faster (Make's second
+// argument).
 template <class L>
 inline constexpr int32_t kGrayBlockVectors = L::kCount >= 32 || L::kCount == 1 ? 1 : 4;
 
-template <class L>
+template <class L, int32_t kBlockVectors>
 void GrayRow(const FrameConstants& frame, float y, float rw, int32_t first, int32_t count, float* gray) {
   using F = typename L::F;
-  constexpr int32_t kBlock = kGrayBlockVectors<L> * L::kCount;
+  constexpr int32_t kBlock = kBlockVectors * L::kCount;
   const F row_y(y);
-  if constexpr (kGrayBlockVectors<L> == 1) {
+  if constexpr (kBlockVectors == 1) {
     for (int32_t i = 0; i < count; i += L::kCount) {
       const int32_t n = count - i < L::kCount ? count - i : L::kCount;
       const F g = fluid_kernel::Gray<L>(ColumnsX<L>(rw, first + i), row_y, frame);
@@ -103,11 +105,11 @@ void GrayRow(const FrameConstants& frame, float y, float rw, int32_t first, int3
   LeaveWideState<L>();
 }
 
-template <class L>
+template <class L, int32_t kBlockVectors = kGrayBlockVectors<L>>
 LevelKernels Make() {
   using F = typename L::F;
   LevelKernels k{};
-  k.grayRow = &GrayRow<L>;
+  k.grayRow = &GrayRow<L, kBlockVectors>;
   k.improvedNoise4 = [](const float* x, const float* y, const float* z, const float* w, int32_t count, float* out) {
     MapArrays<L, 4, 1>({x, y, z, w}, {out}, count, [](const F* a, F* r) {
       r[0] = noise_kernel::ImprovedNoise4<L>(a[0], a[1], a[2], a[3]);

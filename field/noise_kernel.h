@@ -39,8 +39,17 @@ template <class L>
 VORTELLE_INLINE typename L::F GradFirstTerms(typename L::I hash, typename L::F x, typename L::F y,
                                              typename L::F z) {
   using I = typename L::I;
-  const auto first = L::Select(L::Equal(hash & 24u, I(24u)), y, x);  // row 3 starts at y
-  const auto second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
+  typename L::F first, second;
+  if constexpr (requires { L::SelectBySign(hash, x, y); }) {
+    // A select by sign bits alone: bit 4 (rows 2, 3) and bits 3-4 (row 3)
+    // shifted up, no compares.
+    const I bit4 = hash << 27;
+    first = L::SelectBySign(bit4 & (hash << 28), y, x);
+    second = L::SelectBySign(bit4, z, y);
+  } else {
+    first = L::Select(L::Equal(hash & 24u, I(24u)), y, x);  // row 3 starts at y
+    second = L::Select(L::Equal(hash & 16u, I(0u)), y, z);  // rows 0, 1 have y second
+  }
   return L::FromBits(L::BitsOf(first) ^ (hash << 31)) +
          L::FromBits(L::BitsOf(second) ^ ((hash << 30) & I(0x80000000u)));
 }
@@ -147,16 +156,17 @@ VORTELLE_INLINE CornerHashes<L> HashChain(typename L::I X, typename L::I Y, type
 }
 
 // The same hashes when z and w are the same in every lane: the last two
-// steps come from per-frame tables, by the P-value u = P[P[X + i] + Y + j].
+// steps come from per-frame tables, by the P-value u = P[P[X + i] + Y + j]
+// (byte lookups), or the last three by P[X + i] + Y + j (32-bit loads).
 template <class L>
 VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typename L::I Y,
                                                          const PhaseHashTables& tables) {
   using I = typename L::I;
   const uint16_t* P = kNoisePermutationTables.pairs;
   const I px = L::GatherPair(P, X);
-  const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
   CornerHashes<L> c;
-  if constexpr (requires { L::LookupBytes(tables.byOffset[0], pa); }) {
+  if constexpr (requires { L::LookupBytes(tables.byOffset[0], px); }) {
+    const I pa = L::GatherPair(P, Low<L>(px) + Y), pb = L::GatherPair(P, High<L>(px) + Y);
     // Bytes 0..3: u for (i, j) = (0, 0), (1, 0), (0, 1), (1, 1); one byte
     // lookup per (k, l) then gives all four corners.
     const I packed = pa | (pb << 8);
@@ -168,15 +178,28 @@ VORTELLE_INLINE CornerHashes<L> HashChainWithPhaseTables(typename L::I X, typena
       c.h[1][1][k][l] = v >> 24;
     });
   } else {
-    // One 32-bit load per (i, j) gives the four (k, l) in its bytes.
-    const I u[2][2] = {{Low<L>(pa), High<L>(pa)}, {Low<L>(pb), High<L>(pb)}};
-    ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
-      const I v = L::Gather32(tables.byValue, u[i][j]);
+    // One 32-bit load per (i, j), at P[X + i] + Y + j, gives the four (k, l)
+    // in its bytes; lanes that load both j of an i at once (entries n and
+    // n + 1) do.
+    const I cell[2] = {Low<L>(px) + Y, High<L>(px) + Y};
+    auto split = [&](int i, int j, I v) VORTELLE_INLINE_LAMBDA {
       c.h[i][j][0][0] = v;
       c.h[i][j][0][1] = v >> 8;
       c.h[i][j][1][0] = v >> 16;
       c.h[i][j][1][1] = v >> 24;
-    });
+    };
+    if constexpr (requires(I (&v)[2]) { L::Gather32Pair(tables.byCell, cell[0], v); }) {
+      auto both = [&](int i) VORTELLE_INLINE_LAMBDA {
+        I v[2];
+        L::Gather32Pair(tables.byCell, cell[i], v);
+        split(i, 0, v[0]), split(i, 1, v[1]);
+      };
+      both(0), both(1);
+    } else {
+      ForEachCornerPair<L>([&](int i, int j) VORTELLE_INLINE_LAMBDA {
+        split(i, j, L::Gather32(tables.byCell, cell[i] + static_cast<uint32_t>(j)));
+      });
+    }
   }
   return c;
 }
@@ -214,7 +237,7 @@ VORTELLE_INLINE typename L::F BlendCorners(const CornerHashes<L>& c, const Latti
 
 // The same blend when z and w are the frame's phase in every lane: lanes that
 // permute a 32-entry table read the third term from the frame's table, by
-// the hash's low five bits.
+// the hash's low five bits; lanes that permute an 8-entry one, by its bits 2-4.
 template <class L>
 VORTELLE_INLINE typename L::F BlendCornersWithPhaseTerms(const CornerHashes<L>& c, const LatticeAxis<L>& ax,
                                                          const LatticeAxis<L>& ay, const LatticeAxis<L>& az,
@@ -222,6 +245,10 @@ VORTELLE_INLINE typename L::F BlendCornersWithPhaseTerms(const CornerHashes<L>& 
   if constexpr (requires { L::Lookup32(terms.third[0][0], c.h[0][0][0][0]); }) {
     return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
       return L::Lookup32(terms.third[k][l], hash);
+    });
+  } else if constexpr (requires { L::Lookup8(terms.byRowAndSign[0][0], c.h[0][0][0][0]); }) {
+    return BlendCorners<L>(c, ax, ay, az, aw, [&](typename L::I hash, int k, int l) VORTELLE_INLINE_LAMBDA {
+      return L::Lookup8(terms.byRowAndSign[k][l], hash >> 2);
     });
   } else {
     return BlendCorners<L>(c, ax, ay, az, aw);
