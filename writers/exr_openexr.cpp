@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
@@ -27,6 +26,7 @@
 
 #include "processors/processor_count.h"
 #include "writers/cli_error.h"
+#include "writers/exr_samples.h"
 #include "writers/image_output.h"
 #include "writers/image_pixels.h"
 #include "writers/parallel_parts.h"
@@ -78,33 +78,16 @@ int64_t WriteAt(exr_const_context_t, void* user, const void* buffer, uint64_t si
 thread_local std::string lastExrError;
 void OnExrError(exr_const_context_t, exr_result_t, const char* message) { lastExrError = message; }
 
-// A channel of the file: its name and its place in the frame's ARGB pixel.
-struct Channel {
-  const char* name;
-  int index;
-};
-
 // Chunk lines [first, last) as the file holds them before the ZIP transform:
-// line by line, each line's channels in the file's order, as floats or halves.
-void ChunkSamples(const PixelFrame& frame, const std::vector<Channel>& channels, bool half, int32_t first,
+// line by line, each line's channels in the file's order.
+void ChunkSamples(const PixelFrame& frame, const std::vector<ExrChannel>& channels, bool half, int32_t first,
                   int32_t last, std::vector<uint8_t>& raw) {
-  thread_local std::vector<float> row;
-  row.resize(static_cast<size_t>(frame.width));
-  const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
-  const size_t lineBytes = static_cast<size_t>(frame.width) * sampleBytes;
+  const size_t lineBytes = static_cast<size_t>(frame.width) * (half ? sizeof(uint16_t) : sizeof(float));
   raw.resize(lineBytes * channels.size() * static_cast<size_t>(last - first));
   uint8_t* out = raw.data();
   for (int32_t y = first; y < last; ++y)
-    for (const Channel& channel : channels) {
-      ChannelRowAsFloat(frame, y, channel.index, row.data());
-      if (!half) {
-        std::memcpy(out, row.data(), lineBytes);
-      } else {
-        for (size_t x = 0; x < row.size(); ++x) {
-          const Imath::half rounded(row[x]);
-          std::memcpy(out + x * sizeof rounded, &rounded, sizeof rounded);
-        }
-      }
+    for (const ExrChannel& channel : channels) {
+      ExrRowSamples(frame, y, channel.index, half, out);
       out += lineBytes;
     }
 }
@@ -136,7 +119,7 @@ struct ExrWriter {
 // A scanline EXR with ZIP chunks of 16 lines: each chunk's samples read from
 // the frame, transformed and deflated by libdeflate on `threads` threads, and
 // written in order as soon as it and the chunks before it are ready.
-void WriteZipExr(std::FILE* file, const PixelFrame& frame, const std::vector<Channel>& channels, bool half,
+void WriteZipExr(std::FILE* file, const PixelFrame& frame, const std::vector<ExrChannel>& channels, bool half,
                  int threads) {
   constexpr int32_t kLines = 16;
   const int32_t chunks = (frame.height + kLines - 1) / kLines;
@@ -198,9 +181,7 @@ Imf::Compression CompressionNamed(const std::string& name) {
 
 void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int threads) {
   const bool gray = IsOpaqueGray(frame, threads);
-  // In the file's order, which is by name.
-  const std::vector<Channel> channels =
-      gray ? std::vector<Channel>{{"Y", 1}} : std::vector<Channel>{{"A", 0}, {"B", 3}, {"G", 2}, {"R", 1}};
+  const std::vector<ExrChannel> channels = ExrChannels(gray);
   if (compression == "zip") {
     WriteZipExr(file, frame, channels, half, threads);
     return;
@@ -213,26 +194,8 @@ void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::st
     return true;
   }();
   (void)pool;
-  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-  const size_t sampleBytes = half ? sizeof(Imath::half) : sizeof(float);
-  std::vector<std::vector<char>> planes(channels.size(), std::vector<char>(pixels * sampleBytes));
-  std::vector<float> row(static_cast<size_t>(frame.width));
-  for (size_t c = 0; c < channels.size(); ++c) {
-    char* out = planes[c].data();
-    for (int32_t y = 0; y < frame.height; ++y) {
-      ChannelRowAsFloat(frame, y, channels[c].index, row.data());
-      if (!half) {
-        std::memcpy(out, row.data(), row.size() * sizeof(float));
-        out += row.size() * sizeof(float);
-        continue;
-      }
-      for (const float value : row) {
-        const Imath::half rounded(value);
-        std::memcpy(out, &rounded, sizeof rounded);
-        out += sizeof rounded;
-      }
-    }
-  }
+  const size_t sampleBytes = half ? sizeof(uint16_t) : sizeof(float);
+  std::vector<std::vector<uint8_t>> planes = ExrPlanes(frame, channels, half);
 
   try {
     Imf::Header header(frame.width, frame.height);
@@ -242,7 +205,8 @@ void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::st
     for (size_t c = 0; c < channels.size(); ++c) {
       header.channels().insert(channels[c].name, Imf::Channel(type));
       buffer.insert(channels[c].name,
-                    Imf::Slice(type, planes[c].data(), sampleBytes, sampleBytes * static_cast<size_t>(frame.width)));
+                    Imf::Slice(type, reinterpret_cast<char*>(planes[c].data()), sampleBytes,
+                               sampleBytes * static_cast<size_t>(frame.width)));
     }
     FileStream stream(file);
     Imf::OutputFile output(stream, header, Imf::globalThreadCount());

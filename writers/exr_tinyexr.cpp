@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "writers/cli_error.h"
-#include "writers/half_float.h"
+#include "writers/exr_samples.h"
 #include "writers/image_output.h"
 #include "writers/image_pixels.h"
 
@@ -34,34 +34,8 @@ int CompressionNamed(const std::string& name) {
 // the Linux writer's to use.
 void WriteExr(std::FILE* file, const PixelFrame& frame, bool half, const std::string& compression, int /*threads*/) {
   const bool gray = IsOpaqueGray(frame);
-  struct Channel {
-    const char* name;
-    int index;  // in the ARGB pixel
-  };
-  // In the file's order, which is by name.
-  const std::vector<Channel> channels =
-      gray ? std::vector<Channel>{{"Y", 1}} : std::vector<Channel>{{"A", 0}, {"B", 3}, {"G", 2}, {"R", 1}};
-
-  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-  const size_t sampleBytes = half ? sizeof(uint16_t) : sizeof(float);
-  std::vector<std::vector<unsigned char>> planes(channels.size(), std::vector<unsigned char>(pixels * sampleBytes));
-  std::vector<float> row(static_cast<size_t>(frame.width));
-  for (size_t c = 0; c < channels.size(); ++c) {
-    unsigned char* out = planes[c].data();
-    for (int32_t y = 0; y < frame.height; ++y) {
-      ChannelRowAsFloat(frame, y, channels[c].index, row.data());
-      if (!half) {
-        std::memcpy(out, row.data(), row.size() * sizeof(float));
-        out += row.size() * sizeof(float);
-        continue;
-      }
-      for (const float value : row) {
-        const uint16_t bits = HalfBitsOfFloat(value);
-        std::memcpy(out, &bits, sizeof bits);
-        out += sizeof bits;
-      }
-    }
-  }
+  const std::vector<ExrChannel> channels = ExrChannels(gray);
+  std::vector<std::vector<uint8_t>> planes = ExrPlanes(frame, channels, half);
 
   const int type = half ? TINYEXR_PIXELTYPE_HALF : TINYEXR_PIXELTYPE_FLOAT;
   std::vector<EXRChannelInfo> infos(channels.size());
