@@ -256,6 +256,15 @@ class WinePrefix {
   ~WinePrefix() { RunProgram(VORTELLE_WINESERVER, {"-k"}, Options()); }
   RunOptions Options(const std::string& workFolder = "") const { return RunOptions{workFolder, env_, ""}; }
   RunResult Wine(const std::vector<std::string>& args) const { return RunProgram(VORTELLE_WINE, args, Options()); }
+  // Makes the fresh prefix. wineboot once failed (status 53)
+  // while other tests started their prefixes beside it; making the prefix is
+  // not what these tests check, so it gets a second try on a new server.
+  RunResult Boot() const {
+    RunResult boot = Wine({"wineboot", "-i"});
+    if (boot.status == 0) return boot;
+    RunProgram(VORTELLE_WINESERVER, {"-k"}, Options());
+    return Wine({"wineboot", "-i"});
+  }
   // Waits for every program in the prefix (an uninstaller runs on from a copy of itself).
   void WaitForPrograms() const { RunProgram(VORTELLE_WINESERVER, {"-w"}, Options()); }
   std::string ProgramFiles(const std::string& path) const { return folder_.path() + "/drive_c/Program Files/" + path; }
@@ -293,7 +302,8 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 TEST_F(Packages, InstallerPutsEachFileInPlaceRendersAndUninstallsCleanlyUnderWine) {
   const WinePrefix wine;
-  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const RunResult boot = wine.Boot();
+  ASSERT_EQ(boot.status, 0) << boot.err;
   const std::string pathBefore = wine.Registry(kEnvironmentKey, "Path").out;
   const RunResult install = RunProgram(Installer(version_), {"/S"}, wine.Options());
   ASSERT_EQ(install.status, 0) << install.err;
@@ -376,7 +386,8 @@ TEST_F(Packages, InstallerPagesSayWhereTheEffectGoesAndToRestartAfterEffects) {
 // and the uninstaller takes out exactly what was added.
 TEST_F(Packages, InstallerAddsToAPathOfAnyLengthOnceAndTheUninstallerTakesOutOnlyThatUnderWine) {
   const WinePrefix wine;
-  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const RunResult boot = wine.Boot();
+  ASSERT_EQ(boot.status, 0) << boot.err;
   const std::string folder = "C:\\Program Files\\Vortelle";
   const auto longPath = [](size_t length) {
     std::string path = "C:\\windows\\system32;C:\\windows";
@@ -415,7 +426,8 @@ TEST_F(Packages, InstallerAddsToAPathOfAnyLengthOnceAndTheUninstallerTakesOutOnl
 // PATH once, listed once; uninstalling it leaves nothing behind.
 TEST_F(Packages, InstallingIntoASecondFolderReplacesTheFirstUnderWine) {
   const WinePrefix wine;
-  ASSERT_EQ(wine.Wine({"wineboot", "-i"}).status, 0);
+  const RunResult boot = wine.Boot();
+  ASSERT_EQ(boot.status, 0) << boot.err;
   const std::string pathBefore = wine.Path();
   const std::string root = wine.ProgramFiles("../");
   ASSERT_EQ(RunProgram(Installer(version_), {"/S", "/D=C:\\First"}, wine.Options()).status, 0);
